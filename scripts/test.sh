@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, starts the private test database server and
+# runs every test. Arguments go to ctest (for example: -L db).
+set -euo pipefail
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+cd "$here"
+bash scripts/install-deps.sh
+export ORVIN_BUILD_DIR=${ORVIN_BUILD_DIR:-$here/build}
+bash scripts/build.sh -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVIN_BUILD_TESTS=ON
+
+dbdir="$ORVIN_BUILD_DIR/testdb"
+port=${ORVIN_TEST_DB_PORT:-33307}
+rm -rf "$dbdir"
+bash scripts/dbserver.sh start --dir "$dbdir" --port "$port"
+trap 'bash scripts/dbserver.sh stop --dir "$dbdir" || true' EXIT
+eval "$(bash scripts/dbserver.sh env --dir "$dbdir" --port "$port" | sed 's/^/export /')"
+
+ctest --test-dir "$ORVIN_BUILD_DIR" --output-on-failure --timeout 600 "$@"

@@ -1,0 +1,468 @@
+#include "cmysql.h"
+
+#include "app/inifile.h"
+#include "app/messages.h"
+#include "app/programfolder.h"
+#include "app/siteconfig.h"
+#include "db/sqlredact.h"
+#include "text/cp949.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QThread>
+
+#include <cstring>
+#include <mysql.h>
+#include <errmsg.h>
+
+namespace {
+
+constexpr unsigned long kCompressFlag = 32; // CLIENT_COMPRESS
+// The client converts every text to CP949, and euckr is the server's name for
+// that code page. It is always requested, whatever the server version: a
+// connection left at the server's default would read CP949 bytes as another
+// character set and corrupt or refuse them.
+constexpr const char *kConnectionCharset = "euckr";
+
+QByteArray cp(const QString &s)
+{
+    return ToCP949(s);
+}
+
+const char *orNull(const QByteArray &b)
+{
+    return b.isEmpty() ? nullptr : b.constData();
+}
+
+QString libText(const char *p)
+{
+    return p ? FromCP949(p, qsizetype(std::strlen(p))) : QString();
+}
+
+// A value from the library: NULL or empty gives "", otherwise the bytes up to
+// the first NUL, trailing blanks removed, decoded from CP949.
+QString PtrToText(const char *p, unsigned long length)
+{
+    if (!p || length == 0)
+        return QString();
+    if (const void *nul = std::memchr(p, 0, length))
+        length = static_cast<unsigned long>(static_cast<const char *>(nul) - p);
+    while (length > 0 && p[length - 1] == ' ')
+        --length;
+    return FromCP949(p, qsizetype(length));
+}
+
+} // namespace
+
+QString ConnectErrorText(long number, const QString &libraryText)
+{
+    const QString crlf = QStringLiteral("\r\n");
+    QString message = QStringLiteral("데이터베이스 서버에 접속할 수 없습니다.");
+    if (number == 2003)
+        message += crlf + crlf + QStringLiteral("인터넷이 연결되어 있는지 확인 해 주세요.") + crlf + crlf
+            + QStringLiteral("인터넷이 연결되어 있다면 방화벽이나 각종 스파이웨어 차단 프로그램이 가동중인지 확인해 주세요.")
+            + crlf + QStringLiteral("관련 프로그램이 데이터베이스 접속을 방해하는 경우 일 수도 있습니다.");
+    return QStringLiteral("Error %1 ").arg(number) + libraryText + crlf + crlf + message;
+}
+
+cMySQL::cMySQL()
+{
+    m_mysql = mysql_init(nullptr);
+    if (!m_mysql)
+        throw DbError(512, QStringLiteral("cMysql::Initialize"), QStringLiteral("Cannot Initialize a mysql record::Fatal"));
+}
+
+cMySQL::~cMySQL()
+{
+    if (m_mysql)
+        mysql_close(m_mysql);
+}
+
+void cMySQL::raise(const char *method) const
+{
+    throw DbError(long(mysql_errno(m_mysql)), QStringLiteral("cMysql::") + QString::fromLatin1(method).toLower(),
+                  libText(mysql_error(m_mysql)));
+}
+
+bool cMySQL::real_connect(const QString &host_, const QString &user_, const QString &passwd, const QString &db_,
+                          unsigned port_, const QString &unix_socket_, unsigned long clientflag, bool NoErrMsg,
+                          const QString &sCharSet)
+{
+    if (!host_.isEmpty()) host = host_;
+    if (!user_.isEmpty()) user = user_;
+    if (!passwd.isEmpty()) password = passwd;
+    if (!db_.isEmpty()) db = db_;
+    if (!unix_socket_.isEmpty()) unix_socket = unix_socket_;
+    if (port_ != 3306) port = port_;
+    ClientFlags = clientflag | kCompressFlag;
+    if (!sCharSet.isEmpty()) m_charSet = sCharSet;
+    m_noErrMsg = NoErrMsg;
+    return connect();
+}
+
+bool cMySQL::connect()
+{
+    if (m_connected || !m_mysql) {
+        if (m_mysql)
+            mysql_close(m_mysql);
+        m_mysql = mysql_init(nullptr);
+        m_connected = false;
+        if (!m_mysql)
+            throw DbError(512, QStringLiteral("cMysql::Initialize"), QStringLiteral("Cannot Initialize a mysql record::Fatal"));
+    }
+    mysql_optionsv(m_mysql, MYSQL_SET_CHARSET_NAME, kConnectionCharset);
+    // No statement may hang start-up forever on an unreachable host.
+    const unsigned connectTimeout = 10;
+    mysql_optionsv(m_mysql, MYSQL_OPT_CONNECT_TIMEOUT, &connectTimeout);
+
+    const QByteArray h = cp(host), u = cp(user), p = cp(password), d = cp(db), s = cp(unix_socket);
+    if (mysql_real_connect(m_mysql, orNull(h), orNull(u), orNull(p), orNull(d), port ? port : 3306, orNull(s),
+                           ClientFlags)) {
+        m_connected = true;
+        recordConnectionId();
+        return true;
+    }
+
+    const long number = long(mysql_errno(m_mysql));
+    const QString text = libText(mysql_error(m_mysql));
+    if (!m_noErrMsg)
+        MsgPlain(ConnectErrorText(number, text));
+    return false;
+}
+
+void cMySQL::recordConnectionId()
+{
+    // "LPID" holds the newest connection id of each database user, "LPID2"
+    // the one before.
+    const QString file = ProgramPath(QStringLiteral("config.ini"));
+    const QString previous = Ini::Read(file, QStringLiteral("LPID"), user).left(99).trimmed();
+    Ini::Write(file, QStringLiteral("LPID2"), user, previous);
+    Ini::Write(file, QStringLiteral("LPID"), user, QString::number(mysql_thread_id(m_mysql)));
+}
+
+bool cMySQL::IsDeadlockRetryUser(const QString &dbUser)
+{
+    return !dbUser.isEmpty()
+        && SiteList(QStringLiteral("Database"), QStringLiteral("DeadlockRetryUsers")).contains(dbUser, Qt::CaseInsensitive);
+}
+
+void cMySQL::logDeadlock(const QString &sql) const
+{
+    const QString folder = ProgramPath(QStringLiteral("log"));
+    if (!QDir(folder).exists())
+        return;
+    QFile f(folder + QStringLiteral("/Deadlock_log.txt"));
+    if (!f.open(QIODevice::Append))
+        return;
+    const QString line = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")) + QLatin1Char(' ')
+        + RedactSecrets(sql) + QStringLiteral("\r\n");
+    f.write(line.toUtf8());
+}
+
+bool cMySQL::reconnectAndKillOld()
+{
+    const unsigned long oldId = m_connected ? mysql_thread_id(m_mysql) : 0;
+    mysql_close(m_mysql);
+    m_mysql = nullptr;
+    m_connected = false;
+    // Same account, no socket, client flags 0 (compression is added again).
+    const QString keepSocket = unix_socket;
+    unix_socket.clear();
+    const bool ok = real_connect(QString(), QString(), QString(), QString(), port ? port : 3306, QString(), 0,
+                                 m_noErrMsg, m_charSet);
+    unix_socket = keepSocket;
+    if (!ok)
+        return false;
+    if (oldId != 0) {
+        try {
+            Kill(oldId);
+        } catch (const DbError &) {
+            // Usually already gone: the server dropped it.
+        }
+    }
+    return true;
+}
+
+std::optional<RecordSet> cMySQL::takeResult(st_mysql_res *result)
+{
+    if (!result) {
+        m_numFields = 0;
+        m_numRows = 0;
+        m_resultEof = true;
+        return std::nullopt;
+    }
+    RecordSet rs = buildRecordSet(result);
+    m_numFields = long(mysql_num_fields(result));
+    m_numRows = long(mysql_num_rows(result));
+    m_resultEof = m_numRows == 0;
+    // The record set holds its own copy; the library's memory goes back now.
+    mysql_free_result(result);
+    return rs;
+}
+
+std::optional<RecordSet> cMySQL::query(const QString &sql, bool Silent)
+{
+    const QByteArray bytes = cp(sql);
+    bool reconnected = false;
+    int deadlockRetries = 0;
+    for (;;) {
+        if (m_mysql && mysql_real_query(m_mysql, bytes.constData(), bytes.size()) == 0) {
+            MYSQL_RES *result = mysql_store_result(m_mysql);
+            if (result || mysql_field_count(m_mysql) == 0) {
+                m_affectedRows = long(static_cast<int32_t>(mysql_affected_rows(m_mysql)));
+                return takeResult(result);
+            }
+        }
+
+        const long n = m_mysql ? long(mysql_errno(m_mysql)) : long(CR_SERVER_GONE_ERROR);
+        const QString errText = m_mysql ? libText(mysql_error(m_mysql)) : QString();
+        m_affectedRows = -1;
+        const bool retryUser = IsDeadlockRetryUser(user);
+
+        if (retryUser && n == 1213)
+            logDeadlock(sql);
+
+        if ((n == CR_SERVER_LOST || n == CR_SERVER_GONE_ERROR) && !reconnected) {
+            reconnected = true;
+            if (!reconnectAndKillOld())
+                return std::nullopt;
+            continue;
+        }
+        if (retryUser && n == 1213 && deadlockRetries < 5) {
+            QThread::msleep(500);
+            ++deadlockRetries;
+            if (!reconnectAndKillOld())
+                return std::nullopt;
+            continue;
+        }
+        if (!Silent)
+            MsgPlain(QStringLiteral("Error %1 (").arg(n) + errText
+                     + QStringLiteral(") in procedure query of Module cMySQL\r\n\r\n") + RedactSecrets(sql));
+        return std::nullopt;
+    }
+}
+
+std::optional<RecordSet> cMySQL::real_query(const QByteArray &sql, long Length)
+{
+    m_queryInProgress = true;
+    const int rc = mysql_real_query(m_mysql, sql.constData(), static_cast<unsigned long>(qMin<long>(Length, sql.size())));
+    m_queryInProgress = false;
+    if (rc != 0) {
+        m_affectedRows = -1;
+        raise("real_query");
+    }
+    MYSQL_RES *result = mysql_store_result(m_mysql);
+    if (!result && mysql_field_count(m_mysql) != 0) {
+        m_affectedRows = -1;
+        raise("real_query");
+    }
+    m_affectedRows = long(static_cast<int32_t>(mysql_affected_rows(m_mysql)));
+    return takeResult(result);
+}
+
+RecordSet cMySQL::buildRecordSet(st_mysql_res *result)
+{
+    const unsigned columnCount = mysql_num_fields(result);
+    const my_ulonglong rowCount = mysql_num_rows(result);
+    MYSQL_FIELD *fields = mysql_fetch_fields(result);
+
+    // A label that repeats is qualified with its table name, on both sides;
+    // the comparison is with the earlier columns' current names, so a third
+    // column sharing a label with two already qualified ones stays plain.
+    std::vector<RecordSet::Column> columns(columnCount);
+    std::vector<bool> qualified(columnCount, false);
+    for (unsigned i = 0; i < columnCount; ++i) {
+        const QString label = libText(fields[i].name);
+        bool repeated = false;
+        for (unsigned j = 0; j < i; ++j) {
+            if (columns[j].name != label)
+                continue;
+            repeated = true;
+            if (!qualified[j]) {
+                columns[j].name = libText(fields[j].table) + QLatin1Char('.') + libText(fields[j].name);
+                qualified[j] = true;
+            }
+        }
+        columns[i].name = repeated ? libText(fields[i].table) + QLatin1Char('.') + label : label;
+        qualified[i] = repeated;
+        columns[i].definedSize = long(fields[i].length);
+    }
+
+    RecordSet rs;
+    rs.Open(std::move(columns), qsizetype(rowCount));
+    std::vector<QString> values;
+    while (MYSQL_ROW row = mysql_fetch_row(result)) {
+        const unsigned long *lengths = mysql_fetch_lengths(result);
+        values.clear();
+        values.reserve(columnCount);
+        for (unsigned i = 0; i < columnCount; ++i)
+            values.push_back(PtrToText(row[i], lengths[i]));
+        rs.AppendRow(std::move(values));
+        values = std::vector<QString>();
+    }
+    rs.MoveFirst();
+    return rs;
+}
+
+void cMySQL::create_db(const QString &name)
+{
+    QString quoted = name;
+    quoted.replace(QLatin1Char('`'), QLatin1String("``"));
+    const QByteArray sql = cp(QStringLiteral("CREATE DATABASE `") + quoted + QLatin1Char('`'));
+    if (mysql_real_query(m_mysql, sql.constData(), sql.size()) != 0)
+        raise("create_db");
+}
+
+void cMySQL::debug_push(const QString &DBUG_PUSH)
+{
+    mysql_debug(cp(DBUG_PUSH).constData());
+}
+
+void cMySQL::dump_debug_info()
+{
+    if (mysql_dump_debug_info(m_mysql) != 0)
+        raise("dump_debug_info");
+}
+
+long cMySQL::err_no() const
+{
+    return long(mysql_errno(m_mysql));
+}
+
+QString cMySQL::err_description() const
+{
+    return libText(mysql_error(m_mysql));
+}
+
+QByteArray cMySQL::escape_string(const QString &from) const
+{
+    const QByteArray in = cp(from);
+    QByteArray out(in.size() * 2 + 1, '\0');
+    const unsigned long n = mysql_real_escape_string(m_mysql, out.data(), in.constData(), in.size());
+    out.resize(int(n));
+    return out;
+}
+
+void cMySQL::free_result()
+{
+    // The record set already owns a copy and the library result is released
+    // as soon as it is built, so there is nothing left to hand back.
+}
+
+QString cMySQL::get_client_info() const
+{
+    const char *p = mysql_get_client_info();
+    if (!p) raise("get_client_info");
+    return libText(p);
+}
+
+QString cMySQL::get_host_info() const
+{
+    const char *p = mysql_get_host_info(m_mysql);
+    if (!p) raise("get_host_info");
+    return libText(p);
+}
+
+QString cMySQL::get_proto_info() const
+{
+    return QString::number(mysql_get_proto_info(m_mysql));
+}
+
+QString cMySQL::get_server_info() const
+{
+    const char *p = mysql_get_server_info(m_mysql);
+    if (!p) raise("get_server_info");
+    return libText(p);
+}
+
+QString cMySQL::info() const
+{
+    const char *p = mysql_info(m_mysql);
+    if (!p) raise("info");
+    return libText(p);
+}
+
+long cMySQL::insert_id() const
+{
+    return long(static_cast<int32_t>(mysql_insert_id(m_mysql)));
+}
+
+void cMySQL::Kill(unsigned long connectionId)
+{
+    if (mysql_kill(m_mysql, connectionId) != 0)
+        raise("kill");
+}
+
+std::optional<RecordSet> cMySQL::list_dbs(const QString &wild)
+{
+    MYSQL_RES *r = mysql_list_dbs(m_mysql, orNull(cp(wild)));
+    if (!r) raise("list_dbs");
+    return takeResult(r);
+}
+
+std::optional<RecordSet> cMySQL::list_tables(const QString &wild)
+{
+    MYSQL_RES *r = mysql_list_tables(m_mysql, orNull(cp(wild)));
+    if (!r) raise("list_tables");
+    return takeResult(r);
+}
+
+std::optional<RecordSet> cMySQL::list_fields(const QString &table, const QString &wild)
+{
+    MYSQL_RES *r = mysql_list_fields(m_mysql, cp(table).constData(), orNull(cp(wild)));
+    if (!r) raise("list_fields");
+    return takeResult(r);
+}
+
+std::optional<RecordSet> cMySQL::list_processes()
+{
+    MYSQL_RES *r = mysql_list_processes(m_mysql);
+    if (!r) raise("list_processes");
+    return takeResult(r);
+}
+
+void cMySQL::ping()
+{
+    if (m_queryInProgress)
+        return;
+    if (mysql_ping(m_mysql) != 0)
+        raise("ping");
+}
+
+void cMySQL::Refresh(unsigned refresh_options)
+{
+    if (mysql_refresh(m_mysql, refresh_options) != 0)
+        raise("refresh");
+}
+
+void cMySQL::select_db(const QString &db_)
+{
+    if (mysql_select_db(m_mysql, cp(db_).constData()) != 0)
+        raise("select_db");
+}
+
+void cMySQL::shutdown()
+{
+    if (mysql_shutdown(m_mysql, SHUTDOWN_DEFAULT) != 0)
+        raise("shutdown");
+}
+
+QString cMySQL::stat() const
+{
+    const char *p = mysql_stat(m_mysql);
+    if (!p) raise("stat");
+    return libText(p);
+}
+
+unsigned long cMySQL::thread_id() const
+{
+    const unsigned long id = mysql_thread_id(m_mysql);
+    if (id == 0) raise("thread_id");
+    return id;
+}
+
+unsigned cMySQL::thread_safe()
+{
+    return mysql_thread_safe();
+}

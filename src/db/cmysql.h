@@ -1,0 +1,103 @@
+#pragma once
+
+#include "db/dberror.h"
+#include "db/recordset.h"
+
+#include <QString>
+#include <optional>
+
+struct st_mysql;
+struct st_mysql_res;
+
+// One connection to a MySQL/MariaDB server over the client library. Results
+// come back as in-memory RecordSets of text. A connection the server dropped
+// is reopened once inside query(), the old server connection is killed, and
+// the statement runs again; for the database users on the site's deadlock
+// list a deadlock is logged and the statement retried. Text crosses the
+// library boundary in CP949; the connection always asks the server for the
+// matching character set (euckr).
+//
+// Errors raised by the thin wrappers are DbError(number, "cMysql::<method>",
+// library text).
+class cMySQL
+{
+public:
+    cMySQL(); // raises DbError 512 when the library record cannot be set up
+    ~cMySQL();
+    cMySQL(const cMySQL &) = delete;
+    cMySQL &operator=(const cMySQL &) = delete;
+
+    // Properties: writing only stores the value.
+    QString user;
+    QString password;
+    QString host;
+    QString db;
+    QString unix_socket;
+    unsigned long ClientFlags = 0;
+    unsigned port = 0; // 0 until a port other than 3306 is given
+
+    void DoMemFree(bool value) { m_doMemFree = value; }
+
+    bool real_connect(const QString &host, const QString &user, const QString &passwd, const QString &db,
+                      unsigned port, const QString &unix_socket, unsigned long clientflag, bool NoErrMsg,
+                      const QString &sCharSet);
+    bool IsConnected() const { return m_connected; }
+
+    long affected_rows() const { return m_affectedRows; }
+    void create_db(const QString &name);
+    void debug_push(const QString &DBUG_PUSH);
+    void dump_debug_info();
+    bool eof() const { return m_resultEof; }
+    long err_no() const;
+    QString err_description() const;
+    QByteArray escape_string(const QString &from) const; // MySQL escaping of CP949 bytes
+    void free_result();
+    QString get_client_info() const;
+    QString get_host_info() const;
+    QString get_proto_info() const;
+    QString get_server_info() const;
+    QString info() const;
+    long insert_id() const;
+    void Kill(unsigned long connectionId);
+    std::optional<RecordSet> list_dbs(const QString &wild);
+    std::optional<RecordSet> list_tables(const QString &wild);
+    std::optional<RecordSet> list_fields(const QString &table, const QString &wild);
+    std::optional<RecordSet> list_processes();
+    long num_fields() const { return m_numFields; }
+    long num_rows() const { return m_numRows; }
+    void ping();
+    std::optional<RecordSet> query(const QString &sql, bool Silent);
+    std::optional<RecordSet> real_query(const QByteArray &sql, long Length);
+    void Refresh(unsigned refresh_options);
+    void select_db(const QString &db);
+    void shutdown();
+    QString stat() const;
+    unsigned long thread_id() const;
+    static unsigned thread_safe();
+
+    // The database users whose deadlocks are logged and retried (site.ini).
+    static bool IsDeadlockRetryUser(const QString &dbUser);
+
+private:
+    bool connect();
+    bool reconnectAndKillOld();
+    std::optional<RecordSet> takeResult(st_mysql_res *result);
+    RecordSet buildRecordSet(st_mysql_res *result);
+    [[noreturn]] void raise(const char *method) const;
+    void recordConnectionId();
+    void logDeadlock(const QString &sql) const;
+
+    st_mysql *m_mysql = nullptr;
+    bool m_connected = false;
+    QString m_charSet;
+    bool m_noErrMsg = false;
+    bool m_doMemFree = false;
+    bool m_queryInProgress = false;
+    long m_affectedRows = -1;
+    long m_numFields = 0;
+    long m_numRows = 0;
+    bool m_resultEof = true;
+};
+
+// "Error <n> <library text>\r\n\r\n<message>" for a failed connection.
+QString ConnectErrorText(long number, const QString &libraryText);

@@ -1,0 +1,226 @@
+#include "dbservice.h"
+
+#include "app/globals.h"
+#include "app/messages.h"
+#include "app/programfolder.h"
+#include "app/settings.h"
+#include "db/sqllog.h"
+
+#include <QElapsedTimer>
+#include <QVariant>
+#include <memory>
+
+namespace {
+
+std::unique_ptr<cMySQL> &mainConnection()
+{
+    static std::unique_ptr<cMySQL> c;
+    return c;
+}
+
+double seconds(const QElapsedTimer &t)
+{
+    return double(t.elapsed()) / 1000.0;
+}
+
+long toLong(const QString &text)
+{
+    // Reads the leading number of the text; an empty or non-numeric text is 0.
+    bool ok = false;
+    const long v = text.toLong(&ok);
+    if (ok)
+        return v;
+    return long(text.toDouble());
+}
+
+} // namespace
+
+cMySQL *MainConnection()
+{
+    return mainConnection().get();
+}
+
+void DBClose()
+{
+    mainConnection().reset();
+}
+
+bool DBInit(const QString &host, const QString &user, const QString &password, const QString &database,
+            int logLevel, const QString &charSet, unsigned port)
+{
+    bool result = false;
+    try {
+        SqlLog().level = logLevel;
+        // The data-access component check of the Windows client has nothing to
+        // check here: the record set is the program's own.
+        mainConnection() = std::make_unique<cMySQL>();
+        result = mainConnection()->real_connect(host, user, password, database, port, QString(), 0, false, charSet);
+
+        const QDate today = QDate::currentDate();
+        SetLogFileNames(ProgramFolder(), today);
+        bool ok = false;
+        const double slow = GetSetting(g_sAppTitle, QStringLiteral("Config"), QStringLiteral("SQLSlowTime"),
+                                       QStringLiteral("3"))
+                                .toDouble(&ok);
+        SqlLog().slowTime = ok ? slow : 3.0;
+        CleanUpLogs(ProgramFolder(), today);
+    } catch (const DbError &e) {
+        ReportError(e.Number(), e.Description(), QStringLiteral("DBInit"), UnitKind::Module,
+                    QStringLiteral("modMySQL_Func"));
+    }
+    return result;
+}
+
+long GetRecordset(RecordSet &rs, const QString &sql)
+{
+    rs.Close();
+    cMySQL *c = MainConnection();
+    if (!c)
+        return -1;
+    QElapsedTimer t;
+    t.start();
+    std::optional<RecordSet> result = c->query(sql, false);
+    const double elapsed = seconds(t);
+    const long count = c->affected_rows();
+    WriteSQLFullLog(sql, QString::number(count), elapsed, false);
+    c->free_result();
+    if (result)
+        rs = std::move(*result);
+    return result ? count : -1;
+}
+
+long SQLExecute(const QString &sql, bool Silent)
+{
+    cMySQL *c = MainConnection();
+    if (!c)
+        return 0;
+    QElapsedTimer t;
+    t.start();
+    std::optional<RecordSet> result = c->query(sql, Silent);
+    const long count = c->affected_rows();
+    const double elapsed = seconds(t);
+    if (result)
+        result->Close();
+    WriteSQLLog(sql, QString::number(count), elapsed);
+    return count < 0 ? 0 : count;
+}
+
+QString GetSQLValue(const QString &sql)
+{
+    cMySQL *c = MainConnection();
+    if (!c)
+        return QString();
+    QElapsedTimer t;
+    t.start();
+    std::optional<RecordSet> result = c->query(sql, false);
+    const double elapsed = seconds(t);
+    QString value;
+    if (result && !result->Eof())
+        value = result->Fields(0).Value;
+    WriteSQLFullLog(sql, value, elapsed, false);
+    if (result)
+        result->Close();
+    c->free_result();
+    return value;
+}
+
+long GetInsertID()
+{
+    cMySQL *c = MainConnection();
+    if (!c)
+        return 0;
+    QElapsedTimer t;
+    t.start();
+    const long id = c->insert_id();
+    WriteSQLLog(QStringLiteral("insert_id()"), QString::number(id), seconds(t));
+    return id;
+}
+
+namespace {
+
+long countOf(const QString &sql)
+{
+    cMySQL *c = MainConnection();
+    if (!c)
+        return 0;
+    QElapsedTimer t;
+    t.start();
+    std::optional<RecordSet> result = c->query(sql, false);
+    const double elapsed = seconds(t);
+    const QString first = result && !result->Eof() ? result->Fields(0).Value : QString();
+    WriteSQLFullLog(sql, first, elapsed, false);
+    if (result)
+        result->Close();
+    c->free_result();
+    return toLong(first);
+}
+
+} // namespace
+
+long GetRecordCount(const QString &table, const QString &condition)
+{
+    QString sql = QStringLiteral("SELECT COUNT(*) FROM ") + table;
+    if (!condition.isEmpty())
+        sql += QStringLiteral(" WHERE ") + condition;
+    return countOf(sql);
+}
+
+long GetRecordCountTrim(const QString &table, const QString &column, const QString &condition)
+{
+    QString sql = QStringLiteral("SELECT COUNT(*) FROM") + QStringLiteral("(") + QStringLiteral("SELECT TRIM(") + column
+        + QStringLiteral(") AS ") + column + QStringLiteral(" FROM ") + table + QStringLiteral(") AS s");
+    if (!condition.isEmpty())
+        sql += QStringLiteral(" WHERE") + QStringLiteral(" s.") + condition;
+    return countOf(sql);
+}
+
+bool CheckDuplicate(const QString &table, const QString &column, const QString &value, const QString &extraCondition,
+                    bool ask, const QString &label, const QString &displayValue, bool trim)
+{
+    QString condition = column + QStringLiteral("='") + EscapeSQL(value) + QLatin1Char('\'');
+    if (!extraCondition.isEmpty())
+        condition += QStringLiteral(" AND ") + extraCondition;
+    const long count = trim ? GetRecordCountTrim(table, column, condition) : GetRecordCount(table, condition);
+    if (count == 0)
+        return false;
+    if (!ask)
+        return true;
+    const QString shown = displayValue.isEmpty() ? value : displayValue;
+    const MsgAnswer answer = MsgYesNo(QStringLiteral("『") + shown + QStringLiteral("』는 이미 등록된 ") + label
+                                          + QStringLiteral("입니다.\r\n\r\n그래도, 등록하시겠습니까?"),
+                                      QStringLiteral("동일 ") + label + QStringLiteral(" 발견"), false);
+    return answer == MsgAnswer::No;
+}
+
+QString EscapeSQL(const QString &text)
+{
+    QString out;
+    const qsizetype nul = text.indexOf(QChar(u'\0'));
+    const QStringView view = QStringView(text).left(nul < 0 ? text.size() : nul);
+    out.reserve(view.size() + 8);
+    for (QChar c : view) {
+        if (c == QLatin1Char('\''))
+            out += QLatin1String("''");
+        else if (c == QLatin1Char('\\'))
+            out += QLatin1String("\\\\");
+        else
+            out += c;
+    }
+    return out;
+}
+
+QString NullToStr(const QVariant &value)
+{
+    return value.isNull() ? QString() : value.toString();
+}
+
+void CloseRecordset(RecordSet &rs)
+{
+    if (rs.IsOpen())
+        rs.Close();
+}
+
+QString GetServerNow()
+{
+    return GetSQLValue(QStringLiteral("SELECT now()"));
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "db/cmysql.h"
+#include "db/recordset.h"
+
+#include <QString>
+
+// The service layer: the program's main connection and the operations every
+// window reads and writes the in-house database through. Each operation is
+// timed and logged (see sqllog.h).
+
+bool DBInit(const QString &host, const QString &user, const QString &password, const QString &database,
+            int logLevel, const QString &charSet, unsigned port = 3306);
+
+// The main connection (null before DBInit).
+cMySQL *MainConnection();
+// Drops the main connection (tests; orderly shutdown).
+void DBClose();
+
+// Runs a SELECT (not silent); rs is the record set, or closed when the
+// statement failed. The row count, 0 for none, -1 on failure.
+long GetRecordset(RecordSet &rs, const QString &sql);
+// Runs a statement; the number of affected rows, never below 0.
+long SQLExecute(const QString &sql, bool Silent = false);
+// The first column of the first row, "" without a row or on failure.
+QString GetSQLValue(const QString &sql);
+long GetInsertID();
+// 0 when the statement failed.
+long GetRecordCount(const QString &table, const QString &condition);
+long GetRecordCountTrim(const QString &table, const QString &column, const QString &condition);
+bool CheckDuplicate(const QString &table, const QString &column, const QString &value,
+                    const QString &extraCondition, bool ask, const QString &label, const QString &displayValue,
+                    bool trim);
+
+// Makes text safe between single quotes: cut at the first NUL, every quote
+// and every backslash doubled.
+QString EscapeSQL(const QString &text);
+QString NullToStr(const QVariant &value);
+void CloseRecordset(RecordSet &rs);
+
+// The database server's current date and time, "yyyy-mm-dd hh:mm:ss".
+QString GetServerNow();
