@@ -59,7 +59,9 @@ QString ConnectErrorText(long number, const QString &libraryText)
 {
     const QString crlf = QStringLiteral("\r\n");
     QString message = QStringLiteral("데이터베이스 서버에 접속할 수 없습니다.");
-    if (number == 2003)
+    // 2003 is the classic "server not reachable"; Connector/C reports a
+    // refused or unreachable TCP host as 2002, which means the same to a user.
+    if (number == 2003 || number == 2002)
         message += crlf + crlf + QStringLiteral("인터넷이 연결되어 있는지 확인 해 주세요.") + crlf + crlf
             + QStringLiteral("인터넷이 연결되어 있다면 방화벽이나 각종 스파이웨어 차단 프로그램이 가동중인지 확인해 주세요.")
             + crlf + QStringLiteral("관련 프로그램이 데이터베이스 접속을 방해하는 경우 일 수도 있습니다.");

@@ -5,6 +5,7 @@
 // starts it and exports ORVIN_TEST_DB_PORT and ORVIN_TEST_DB_SOCKET), and a
 // message hook that records every box instead of showing it.
 
+#include "common/qtprint.h"
 #include "app/inifile.h"
 #include "app/messages.h"
 #include "db/cmysql.h"

@@ -1,3 +1,4 @@
+#include "common/qtprint.h"
 #include "text/cp949.h"
 
 #include <gtest/gtest.h>
