@@ -25,6 +25,13 @@ constexpr unsigned long kCompressFlag = 32; // CLIENT_COMPRESS
 // character set and corrupt or refuse them.
 constexpr const char *kConnectionCharset = "euckr";
 
+// Compression helps over a slow line and costs time on a fast one; an
+// installation on a local network may switch it off in site.ini.
+bool compressionWanted()
+{
+    return SiteValue(QStringLiteral("Database"), QStringLiteral("Compression"), QStringLiteral("1")) != QLatin1String("0");
+}
+
 QByteArray cp(const QString &s)
 {
     return ToCP949(s);
@@ -97,7 +104,7 @@ bool cMySQL::real_connect(const QString &host_, const QString &user_, const QStr
     if (!db_.isEmpty()) db = db_;
     if (!unix_socket_.isEmpty()) unix_socket = unix_socket_;
     if (port_ != 3306) port = port_;
-    ClientFlags = clientflag | kCompressFlag;
+    ClientFlags = clientflag | (compressionWanted() ? kCompressFlag : 0);
     if (!sCharSet.isEmpty()) m_charSet = sCharSet;
     m_noErrMsg = NoErrMsg;
     return connect();
