@@ -194,6 +194,37 @@ TEST_F(DbTest, EmptyHostReusesTheStoredOne)
     EXPECT_EQ(c.ClientFlags, 32u);
 }
 
+TEST_F(DbTest, ThinWrappersRaiseTheLibraryErrorUnderTheirName)
+{
+    cMySQL *c = MainConnection();
+    try {
+        c->select_db(u"no_such_database"_qs);
+        FAIL() << "no error raised";
+    } catch (const DbError &e) {
+        EXPECT_EQ(e.Number(), 1044); // access denied to an unknown database for this account
+        EXPECT_EQ(e.Source(), u"cMysql::select_db"_qs);
+        EXPECT_FALSE(e.Description().isEmpty());
+    }
+    std::optional<RecordSet> tables = c->list_tables(u"estimate%"_qs);
+    ASSERT_TRUE(tables);
+    EXPECT_EQ(tables->RecordCount(), 2);
+    EXPECT_EQ(c->num_rows(), 2);
+    EXPECT_FALSE(c->stat().isEmpty());
+    EXPECT_TRUE(c->get_server_info().contains(u"MariaDB"_qs));
+
+    try {
+        c->real_query(QByteArray("SELEC 1"), 7);
+        FAIL() << "no error raised";
+    } catch (const DbError &e) {
+        EXPECT_EQ(e.Number(), 1064);
+        EXPECT_EQ(e.Source(), u"cMysql::real_query"_qs);
+    }
+    std::optional<RecordSet> one = c->real_query(QByteArray("SELECT 7 AS n; ignored"), 15);
+    ASSERT_TRUE(one);
+    EXPECT_EQ(one->Fields(u"n"_qs).Value, u"7"_qs);
+    EXPECT_TRUE(messages.seen.empty()); // neither retries nor shows a box
+}
+
 TEST_F(DbTest, FailedConnectionShowsTheMessageUnlessSilenced)
 {
     cMySQL c;
