@@ -1,0 +1,47 @@
+#pragma once
+
+// Fixture pieces shared by the estimate tests that use the test server.
+
+#include "common/testenv.h"
+
+#include "app/globals.h"
+#include "app/siteconfig.h"
+#include "db/dbservice.h"
+#include "estimate/estimatestore.h"
+
+namespace estimatetest {
+
+// First column of the first row, through the admin connection.
+inline QString Value(cMySQL &admin, const QString &sql)
+{
+    std::optional<RecordSet> rs = admin.query(sql, false);
+    return rs && !rs->Eof() ? rs->Fields(0).Value : QString();
+}
+
+inline void Exec(cMySQL &admin, const QString &sql)
+{
+    admin.query(sql, true);
+    ASSERT_EQ(admin.err_no(), 0) << sql.toStdString() << ": " << admin.err_description().toStdString();
+}
+
+// The columns every test estimate fills; the rest keep the server defaults.
+inline QString InsertEstimateSql(const QString &serial, const QString &date, const QString &state,
+                                 const QString &author, const QString &printName, double total)
+{
+    return QStringLiteral("INSERT INTO estimate_master (estim_serial, estim_date, estim_state, estim_insemp,"
+                          " estim_editemp, estim_r_printname, estim_total, estim_supply, estim_s_name)"
+                          " VALUES ('%1', '%2', '%3', '%4', '%4', '%5', %6, %6, '오르빈소프트(주)')")
+        .arg(serial, date, EscapeSQL(state), EscapeSQL(author), EscapeSQL(printName), QString::number(total, 'f', 2));
+}
+
+// Connects the service layer as the program does, with the given user
+// signed in.
+inline bool Connect(const QString &userId)
+{
+    const DbAccount a = SiteDbAccount(QStringLiteral("InhouseDB"));
+    g_sInhouseDBHost = a.host;
+    g_sUserID = userId;
+    return DBInit(a.host, a.user, a.password, a.database, -1, QStringLiteral("euckr"), a.port) && UseCommittedReads();
+}
+
+} // namespace estimatetest
