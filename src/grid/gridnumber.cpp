@@ -1,0 +1,129 @@
+#include "gridnumber.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+// Collects sign, digits, one point and an exponent from the front of text
+// into a C string for strtod. Blanks are skipped everywhere, as the classic
+// leading-number parse does; thousands separators are kept out.
+std::string leadingNumber(QStringView text, bool allowSeparators, qsizetype *consumed)
+{
+    std::string out;
+    qsizetype i = 0;
+    const qsizetype n = text.size();
+    auto skipBlanks = [&] {
+        while (i < n && (text[i] == u' ' || text[i] == u'\t'))
+            ++i;
+    };
+    skipBlanks();
+    if (i < n && (text[i] == u'-' || text[i] == u'+')) {
+        out += char(text[i].unicode());
+        ++i;
+        skipBlanks();
+    }
+    bool digits = false, point = false;
+    while (i < n) {
+        const QChar c = text[i];
+        if (c.unicode() >= '0' && c.unicode() <= '9') {
+            out += char(c.unicode());
+            digits = true;
+        } else if (c == u'.' && !point) {
+            out += '.';
+            point = true;
+        } else if (c == u',' && allowSeparators && digits && !point) {
+            // separators only between digits of the whole part
+        } else if (c != u' ' || allowSeparators) {
+            break;
+        }
+        ++i;
+    }
+    if (digits && i < n && (text[i] == u'e' || text[i] == u'E')) {
+        qsizetype j = i + 1;
+        std::string exp = "e";
+        if (j < n && (text[j] == u'-' || text[j] == u'+'))
+            exp += char(text[j++].unicode());
+        bool expDigits = false;
+        while (j < n && text[j].unicode() >= '0' && text[j].unicode() <= '9') {
+            exp += char(text[j++].unicode());
+            expDigits = true;
+        }
+        if (expDigits) {
+            out += exp;
+            i = j;
+        }
+    }
+    if (!digits)
+        out.clear();
+    if (consumed)
+        *consumed = i;
+    return out;
+}
+
+} // namespace
+
+double Val(QStringView text)
+{
+    const std::string s = leadingNumber(text, false, nullptr);
+    return s.empty() ? 0.0 : std::strtod(s.c_str(), nullptr);
+}
+
+std::optional<double> NumericValue(QStringView text)
+{
+    const QStringView t = text.trimmed();
+    if (t.isEmpty())
+        return std::nullopt;
+    qsizetype used = 0;
+    const std::string s = leadingNumber(t, true, &used);
+    if (s.empty() || used != t.size())
+        return std::nullopt;
+    return std::strtod(s.c_str(), nullptr);
+}
+
+bool IsNumeric(QStringView text)
+{
+    return NumericValue(text).has_value();
+}
+
+QString FormatValue(double value)
+{
+    if (!std::isfinite(value))
+        return QString();
+    if (value == 0)
+        return QStringLiteral("0");
+    // 15 significant digits, written without an exponent.
+    const int magnitude = int(std::floor(std::log10(std::fabs(value))));
+    const int decimals = std::max(0, 14 - magnitude);
+    QString s = QString::number(value, 'f', std::min(decimals, 340));
+    if (s.contains(QLatin1Char('.'))) {
+        while (s.endsWith(QLatin1Char('0')))
+            s.chop(1);
+        if (s.endsWith(QLatin1Char('.')))
+            s.chop(1);
+    }
+    if (s == QLatin1String("-0"))
+        s = QStringLiteral("0");
+    return s;
+}
+
+QString FormatNumberCell(double value, int decimals, bool separators)
+{
+    if (!std::isfinite(value))
+        return QString();
+    QString s = QString::number(value, 'f', std::clamp(decimals, 0, 15));
+    if (s.startsWith(QLatin1Char('-')) && s.count(QLatin1Char('0')) + 1 + (s.contains(u'.') ? 1 : 0) == s.size())
+        s.remove(0, 1); // "-0.00" reads as "0.00"
+    if (!separators)
+        return s;
+    const bool negative = s.startsWith(QLatin1Char('-'));
+    qsizetype intEnd = s.indexOf(QLatin1Char('.'));
+    if (intEnd < 0)
+        intEnd = s.size();
+    const qsizetype intBegin = negative ? 1 : 0;
+    for (qsizetype pos = intEnd - 3; pos > intBegin; pos -= 3)
+        s.insert(pos, QLatin1Char(','));
+    return s;
+}
