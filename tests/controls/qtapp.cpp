@@ -1,0 +1,29 @@
+#include <QApplication>
+#include <gtest/gtest.h>
+
+namespace {
+
+// One application object for every widget test of the executable.
+class QtApplication : public testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        static int argc = 1;
+        static char name[] = "controls_widget_tests";
+        static char *argv[] = {name, nullptr};
+        m_app = new QApplication(argc, argv);
+    }
+    void TearDown() override
+    {
+        delete m_app;
+        m_app = nullptr;
+    }
+
+private:
+    QApplication *m_app = nullptr;
+};
+
+[[maybe_unused]] testing::Environment *const kApp = testing::AddGlobalTestEnvironment(new QtApplication);
+
+} // namespace
