@@ -86,7 +86,7 @@ long GetRecordset(RecordSet &rs, const QString &sql)
     c->free_result();
     if (result)
         rs = std::move(*result);
-    return result ? count : -1;
+    return count;
 }
 
 long SQLExecute(const QString &sql, bool Silent)
