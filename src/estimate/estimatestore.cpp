@@ -8,13 +8,24 @@
 #include "db/dbservice.h"
 #include "db/sqlredact.h"
 
+#include <QRandomGenerator>
+#include <QThread>
+
 namespace {
 
 constexpr long kDuplicateKey = 1062;
 constexpr long kDeadlock = 1213;
 // A day holds at most 9999 serials; more attempts than this mean the day is
 // full or the server keeps refusing for another reason.
-constexpr int kSerialAttempts = 50;
+constexpr int kSerialAttempts = 100;
+
+// After losing a serial to another computer, wait a short random while so
+// that computers which collided do not collide again in lockstep.
+void backOff(int attempt)
+{
+    const int ceiling = qMin(10 * (attempt + 1), 100);
+    QThread::msleep(unsigned(QRandomGenerator::global()->bounded(ceiling + 1)));
+}
 
 // The box the connection shows for a failed statement; used where a
 // statement runs silently because one failure (a duplicate serial) is
@@ -73,12 +84,15 @@ long CopyMaster(long source)
         const long error = MainConnection() ? MainConnection()->err_no() : 0;
         if (error == kDuplicateKey) {
             failedSerial = serial;
+            backOff(attempt);
             continue;
         }
         // A deadlock rolls the whole transaction back; the insert was its
         // first write, so trying again loses nothing.
-        if (error == kDeadlock)
+        if (error == kDeadlock) {
+            backOff(attempt);
             continue;
+        }
         showStatementError(sql);
         break;
     }
