@@ -1,0 +1,358 @@
+// The estimate editor against the test server, driven as the list window and
+// a user would drive it.
+
+#include "estimatedb.h"
+
+#include "app/settings.h"
+#include "controls/hcdateadv.h"
+#include "controls/hctext.h"
+#include "estimate/editorrecords.h"
+#include "estimate/frmmain_sub.h"
+#include "grid/modwinapi.h"
+#include "grid/spreadgrid.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QThread>
+
+using namespace estimatetest;
+
+namespace {
+
+class EditorTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        QFile notice(home.File(u"FloatMsg"_qs)); // the notice program is looked up before it starts
+        notice.open(QIODevice::WriteOnly);
+        admin = testenv::AdminConnection(u"vorn_inhouse"_qs);
+        ASSERT_TRUE(admin) << "test server not reachable";
+        today = Value(*admin, u"SELECT DATE_FORMAT(CURDATE(), '%Y-%m%d')"_qs);
+        Exec(*admin, u"DELETE FROM estimate_master WHERE estim_serial LIKE '%1%' OR estim_r_printname LIKE '편집기%'"_qs
+                         .arg(today));
+        SetFloatMsgLauncher([this](const QString &, const QString &parameters) {
+            notices << parameters;
+            return true;
+        });
+        ASSERT_TRUE(Connect(u"kimsy"_qs));
+        g_sUserName = u"김선영"_qs;
+        g_nUserRegion = 1;
+    }
+    void TearDown() override
+    {
+        editor.reset();
+        DBClose();
+        SetFloatMsgLauncher(nullptr);
+        ResetFloatMsgLookup();
+    }
+
+    FrmMain_Sub &open(int mode, long code = 0)
+    {
+        editor = std::make_unique<FrmMain_Sub>();
+        editor->SetFormMode(mode, nullptr, code);
+        editor->show();
+        return *editor;
+    }
+
+    // A line as a user fills it: name, quantity, price.
+    void addLine(const QString &name, const QString &count, const QString &price)
+    {
+        editor->btnRecAdd->click();
+        const int n = editor->spList->MaxRows();
+        editor->spList->SetText(2, n, name);
+        editor->spList->SetText(4, n, count);
+        editor->spList->SetText(5, n, price);
+    }
+
+    void fillRecipient(const QString &name)
+    {
+        editor->txtData[1]->SetText(name);
+        editor->txtData[15]->SetText(u"30일"_qs);
+    }
+
+    bool save()
+    {
+        messages.seen.clear();
+        messages.answer = MsgAnswer::Yes;
+        editor->btnSave->click();
+        for (const MsgRequest &r : messages.seen)
+            if (r.text == u"수정된 내용이 없거나, 자료저장을 실패하였습니다."_qs)
+                return false;
+        return editor->UpdateMode() == 2;
+    }
+
+    QString masterValue(const QString &column)
+    {
+        return Value(*admin, u"SELECT %1 FROM estimate_master WHERE estim_code = %2"_qs.arg(column).arg(editor->Code()));
+    }
+
+    testenv::Home home;
+    testenv::Messages messages;
+    std::unique_ptr<cMySQL> admin;
+    std::unique_ptr<FrmMain_Sub> editor;
+    QString today;
+    QStringList notices;
+};
+
+TEST_F(EditorTest, NewEstimateShowsPresetTodayAndVatSeparate)
+{
+    FrmMain_Sub &e = open(1);
+    EXPECT_EQ(e.txtData[8]->Text(), u"오르빈소프트(주)"_qs); // preset of the sample site
+    EXPECT_EQ(e.txtData[7]->Text(), u"214-86-55021"_qs);
+    EXPECT_EQ(e.txtData[11]->Text(), u"소매"_qs);
+    EXPECT_EQ(e.txtData[12]->Text(), u"소프트웨어"_qs);
+    EXPECT_EQ(e.txtData[13]->Text(), u"02-2108-4400"_qs); // region 1
+    EXPECT_EQ(e.txtData[14]->Text(), u"김선영"_qs);
+    EXPECT_EQ(e.txtData[15]->Text(), u"30일"_qs);          // from options
+    EXPECT_EQ(e.txtData[25]->Text(), u"* 상기와 같이 견적서를 제출하오니 검토 후 연락 바랍니다."_qs);
+    EXPECT_EQ(e.txtData[26]->Text(), u"▣ 결제계좌 : 한빛은행 301-22-118840 [예금주:오르빈소프트(주)]"_qs);
+    EXPECT_EQ(e.txtData[27]->Text(), u"고객의 업무를 가볍게, 오르빈소프트가 함께합니다."_qs);
+    EXPECT_EQ(e.txtData[19]->Text(), u"2. 납기: 발주 후 7일 이내"_qs); // remark line 1 from options
+    EXPECT_EQ(e.mbDate->Text(), QDate::currentDate().toString(u"yyyy-MM-dd"_qs));
+    EXPECT_TRUE(e.optVat[1]->isChecked());
+    EXPECT_FALSE(e.btnPrint->isEnabled());
+    EXPECT_FALSE(e.btnImage->isEnabled());
+    EXPECT_FALSE(e.btnReceipt->isEnabled());
+    EXPECT_EQ(e.txtData[0]->Text(), QString());
+}
+
+TEST_F(EditorTest, ElevenLinesAtMost)
+{
+    FrmMain_Sub &e = open(1);
+    for (int i = 0; i < 11; ++i)
+        e.btnRecAdd->click();
+    EXPECT_TRUE(messages.seen.empty());
+    e.btnRecAdd->click();
+    EXPECT_EQ(e.spList->MaxRows(), 11);
+    ASSERT_EQ(messages.seen.size(), 1u);
+    EXPECT_EQ(messages.seen[0].text, u"품목의 최대 등록 수량은 11개입니다."_qs);
+    EXPECT_EQ(messages.seen[0].kind, MsgKind::Plain);
+}
+
+TEST_F(EditorTest, VatModeSwitchRecomputesLinesAndTotals)
+{
+    FrmMain_Sub &e = open(1);
+    addLine(u"모니터"_qs, u"3"_qs, u"1000"_qs);
+    e.SumTotals();
+    EXPECT_EQ(e.txtData[16]->Text(), u"3000"_qs);
+    EXPECT_EQ(e.txtData[17]->Text(), u"300"_qs);
+    EXPECT_EQ(e.txtData[18]->Text(), u"3300"_qs);
+
+    e.optVat[0]->click();
+    const ItemLine line = e.Line(1);
+    EXPECT_EQ(line.supply, u"2727.27"_qs);
+    EXPECT_EQ(line.tax, u"272.73"_qs);
+    EXPECT_EQ(line.total, u"3000"_qs);
+    EXPECT_EQ(e.txtData[16]->Text(), u"2727.27"_qs);
+    EXPECT_EQ(e.txtData[17]->Text(), u"272.73"_qs);
+    EXPECT_EQ(e.txtData[18]->Text(), u"3000"_qs);
+
+    e.optVat[1]->click();
+    EXPECT_EQ(e.txtData[18]->Text(), u"3300"_qs);
+}
+
+TEST_F(EditorTest, SerialsOfTheDayCountUpAndResavingUpdatesTheSameRows)
+{
+    open(1);
+    fillRecipient(u"편집기 첫 거래처"_qs);
+    addLine(u"노트북"_qs, u"2"_qs, u"1190000"_qs);
+    ASSERT_TRUE(save());
+    EXPECT_EQ(editor->txtData[0]->Text(), today + u"0001"_qs);
+    EXPECT_EQ(masterValue(u"estim_state"_qs), u"발행"_qs);
+    EXPECT_EQ(masterValue(u"estim_insemp"_qs), u"kimsy"_qs);
+    EXPECT_EQ(masterValue(u"estim_total"_qs), u"2618000.00"_qs);
+    EXPECT_TRUE(editor->btnPrint->isEnabled());
+    EXPECT_TRUE(notices.join(u""_qs).contains(u"자료가 저장되었습니다."_qs));
+    const QString firstLine = editor->spList->GetText(1, 1);
+    EXPECT_FALSE(firstLine.isEmpty());
+    // Remembered for the next new estimate.
+    EXPECT_EQ(GetSetting(g_sAppTitle, u"공급자"_qs, u"상호"_qs), u"오르빈소프트(주)"_qs);
+
+    // Save again a second later: same rows, a new line inserted, editor and
+    // time changed, serial kept and still shown.
+    const QString firstEdit = masterValue(u"estim_editdate"_qs);
+    Exec(*admin, u"UPDATE estimate_master SET estim_editemp = 'someone' WHERE estim_code = %1"_qs.arg(editor->Code()));
+    QThread::sleep(1);
+    addLine(u"설치비"_qs, u"1"_qs, u"150000"_qs);
+    editor->txtData[25]->SetText(u"O'Neil's 견적 \\ 확인"_qs);
+    ASSERT_TRUE(save());
+    EXPECT_EQ(editor->txtData[0]->Text(), today + u"0001"_qs);
+    EXPECT_EQ(masterValue(u"estim_serial"_qs), today + u"0001"_qs);
+    EXPECT_EQ(masterValue(u"estim_editemp"_qs), u"kimsy"_qs);
+    EXPECT_NE(masterValue(u"estim_editdate"_qs), firstEdit);
+    EXPECT_EQ(masterValue(u"estim_bigo0"_qs), u"O'Neil's 견적 \\ 확인"_qs);
+    EXPECT_EQ(editor->spList->GetText(1, 1), firstLine);
+    EXPECT_EQ(Value(*admin, u"SELECT COUNT(*) FROM estimate_detail WHERE estim_code = %1"_qs.arg(editor->Code())),
+              u"2"_qs);
+    EXPECT_EQ(Value(*admin, u"SELECT COUNT(*) FROM estimate_master WHERE estim_r_printname LIKE '편집기%'"_qs), u"1"_qs);
+
+    // The next new estimate of the day.
+    messages.answer = MsgAnswer::No;
+    editor->BtnClose->click();
+    open(1);
+    fillRecipient(u"편집기 둘째 거래처"_qs);
+    ASSERT_TRUE(save());
+    EXPECT_EQ(editor->txtData[0]->Text(), today + u"0002"_qs);
+}
+
+TEST_F(EditorTest, ClosingANeverSavedEstimateLeavesNoTraceAndAsksNothing)
+{
+    const QString before = Value(*admin, u"SELECT COUNT(*) FROM estimate_master"_qs);
+    open(1);
+    fillRecipient(u"편집기 닫기"_qs);
+    addLine(u"키보드"_qs, u"1"_qs, u"39000"_qs);
+    messages.seen.clear();
+    editor->BtnClose->click();
+    EXPECT_TRUE(messages.seen.empty());
+    EXPECT_FALSE(editor->isVisible());
+    editor.reset();
+    EXPECT_EQ(Value(*admin, u"SELECT COUNT(*) FROM estimate_master"_qs), before);
+    EXPECT_EQ(GetSQLValue(u"SELECT @@autocommit"_qs), u"1"_qs);
+}
+
+TEST_F(EditorTest, DeletedLineComesBackWhenClosedWithoutSaving)
+{
+    open(1);
+    fillRecipient(u"편집기 삭제"_qs);
+    addLine(u"하나"_qs, u"1"_qs, u"100"_qs);
+    addLine(u"둘"_qs, u"2"_qs, u"200"_qs);
+    ASSERT_TRUE(save());
+    const long code = editor->Code();
+    messages.answer = MsgAnswer::No;
+    editor->BtnClose->click();
+
+    open(2, code);
+    ASSERT_EQ(editor->spList->MaxRows(), 2);
+    EXPECT_EQ(GetSQLValue(u"SELECT @@autocommit"_qs), u"0"_qs);
+    editor->spList->SetActiveCell(2, 1);
+    messages.answer = MsgAnswer::Yes;
+    editor->btnRecDel->click();
+    EXPECT_EQ(editor->spList->MaxRows(), 1);
+    EXPECT_EQ(editor->spList->GetText(2, 1), u"둘"_qs);
+    EXPECT_EQ(editor->Line(1).total, u"440"_qs); // its formulas follow it to row 1
+    EXPECT_EQ(editor->txtData[18]->Text(), u"440"_qs);
+
+    messages.answer = MsgAnswer::No; // "저장 후 종료하시겠습니까?"
+    messages.seen.clear();
+    editor->BtnClose->click();
+    ASSERT_EQ(messages.seen.size(), 1u);
+    EXPECT_EQ(messages.seen[0].text, u"저장 후 종료하시겠습니까?"_qs);
+    EXPECT_FALSE(messages.seen[0].defaultYes);
+    EXPECT_EQ(Value(*admin, u"SELECT COUNT(*) FROM estimate_detail WHERE estim_code = %1"_qs.arg(code)), u"2"_qs);
+}
+
+TEST_F(EditorTest, AnotherAuthorsEstimateIsReadOnly)
+{
+    Exec(*admin, InsertEstimateSql(today + u"0009"_qs, QDate::currentDate().toString(u"yyyy-MM-dd"_qs), u"발행"_qs,
+                                   u"leejh"_qs, u"편집기 남의 것"_qs, 1100));
+    const long code = Value(*admin, u"SELECT LAST_INSERT_ID()"_qs).toLong();
+    FrmMain_Sub &e = open(2, code);
+    EXPECT_EQ(e.txtData[1]->Text(), u"편집기 남의 것"_qs);
+    EXPECT_FALSE(e.btnSave->isEnabled());
+    EXPECT_FALSE(e.btnRecAdd->isEnabled());
+    EXPECT_FALSE(e.btnRecDel->isEnabled());
+    EXPECT_TRUE(e.btnPrint->isEnabled());
+    EXPECT_TRUE(e.btnImage->isEnabled());
+    // Even a save forced past the window changes nothing on the server.
+    EXPECT_FALSE(e.SaveMaster());
+    messages.seen.clear();
+    e.BtnClose->click();
+    EXPECT_TRUE(messages.seen.empty());
+}
+
+TEST_F(EditorTest, UnknownVatValueShowsSeparateAndSaysSo)
+{
+    Exec(*admin, InsertEstimateSql(today + u"0008"_qs, QDate::currentDate().toString(u"yyyy-MM-dd"_qs), u"발행"_qs,
+                                   u"kimsy"_qs, u"편집기 VAT"_qs, 0));
+    const long code = Value(*admin, u"SELECT LAST_INSERT_ID()"_qs).toLong();
+    Exec(*admin, u"UPDATE estimate_master SET estim_vat = 7 WHERE estim_code = %1"_qs.arg(code));
+    FrmMain_Sub &e = open(2, code);
+    EXPECT_TRUE(e.optVat[1]->isChecked());
+    EXPECT_FALSE(e.lblVatNotice->isHidden());
+    EXPECT_TRUE(e.lblVatNotice->text().contains(u"7"_qs));
+    messages.answer = MsgAnswer::No;
+    e.BtnClose->click();
+    EXPECT_EQ(Value(*admin, u"SELECT estim_vat FROM estimate_master WHERE estim_code = %1"_qs.arg(code)), u"7"_qs);
+}
+
+TEST_F(EditorTest, EnterInRecipientWithOneMatchFillsSixFields)
+{
+    Exec(*admin, u"INSERT INTO estimate_master (estim_serial, estim_date, estim_r_printname, estim_r_name, estim_r_tel,"
+                  " estim_r_fax, estim_r_username, estim_r_userhp, estim_r_email, estim_insemp) VALUES"
+                  " ('1999-01010001', '1999-01-01', '편집기유일상사', '홍길동', '02-111-2222', '02-111-2223',"
+                  " '구매 김대리', '010-1234-5678', 'a@b.example', 'leejh'),"
+                  " ('1999-01010002', '1999-01-01', '편집기유일상사', '홍길동', '02-111-2222', '02-111-2223',"
+                  " '구매 김대리', '010-1234-5678', 'other@b.example', 'leejh')"_qs);
+    FrmMain_Sub &e = open(1);
+    e.activateWindow();
+    e.txtData[1]->setFocus();
+    e.txtData[1]->SetText(u"유일상사"_qs);
+    QWidget *box = e.txtData[1]->findChild<QLineEdit *>();
+    ASSERT_NE(box, nullptr);
+    QTest::keyClick(box, Qt::Key_Return);
+    EXPECT_EQ(e.txtData[1]->Text(), u"편집기유일상사"_qs);
+    EXPECT_EQ(e.txtData[2]->Text(), u"홍길동"_qs);
+    EXPECT_EQ(e.txtData[3]->Text(), u"02-111-2223"_qs);
+    EXPECT_EQ(e.txtData[4]->Text(), u"02-111-2222"_qs);
+    EXPECT_EQ(e.txtData[5]->Text(), u"구매 김대리"_qs);
+    EXPECT_EQ(e.txtData[6]->Text(), u"010-1234-5678"_qs);
+    EXPECT_EQ(e.txtData[24]->Text(), QString()); // the e-mail is not taken over
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    Exec(*admin, u"DELETE FROM estimate_master WHERE estim_serial LIKE '1999-0101%'"_qs);
+}
+
+TEST_F(EditorTest, RequiredFieldsAreCheckedInOrder)
+{
+    FrmMain_Sub &e = open(1);
+    e.txtData[15]->SetText(QString());
+    e.txtData[1]->SetText(QString());
+    EXPECT_FALSE(e.CheckInput());
+    ASSERT_EQ(messages.seen.size(), 1u);
+    EXPECT_EQ(messages.seen[0].text, u"<견적정보 - 유효기간> 은 반드시 입력해야합니다."_qs);
+    e.txtData[15]->SetText(u"30일"_qs);
+    EXPECT_FALSE(e.CheckInput());
+    EXPECT_EQ(messages.seen.back().text, u"<견적정보 - 수신인> 은 반드시 입력해야합니다."_qs);
+    e.txtData[1]->SetText(u"수신"_qs);
+    e.txtData[14]->SetText(QString());
+    EXPECT_FALSE(e.CheckInput());
+    EXPECT_EQ(messages.seen.back().text, u"<공급자 - 담당자> 는 반드시 입력해야합니다."_qs);
+    e.txtData[14]->SetText(u"담당"_qs);
+    EXPECT_TRUE(e.CheckInput()); // no item lines is fine
+}
+
+// Regression: after a failed save the codes of lines inserted before the
+// failure stayed in the grid although the rollback removed their rows, and
+// every later save failed.
+TEST_F(EditorTest, FailedSaveThenCorrectedSaveStoresEverythingOnce)
+{
+    open(1);
+    fillRecipient(u"편집기 실패후 저장"_qs);
+    addLine(u"정상 품목"_qs, u"1"_qs, u"1000"_qs);
+    addLine(QString(300, QChar(u'가')), u"1"_qs, u"2000"_qs); // longer than the column: refused
+    EXPECT_FALSE(save());
+    EXPECT_EQ(editor->UpdateMode(), 1);
+    EXPECT_EQ(editor->txtData[0]->Text(), QString());
+    EXPECT_EQ(editor->spList->GetText(1, 1), QString());
+    EXPECT_EQ(Value(*admin, u"SELECT COUNT(*) FROM estimate_master WHERE estim_r_printname = '편집기 실패후 저장'"_qs),
+              u"0"_qs);
+
+    editor->spList->SetText(2, 2, u"고친 품목"_qs);
+    ASSERT_TRUE(save());
+    const QString code = QString::number(editor->Code());
+    EXPECT_EQ(Value(*admin, u"SELECT COUNT(*) FROM estimate_master WHERE estim_r_printname = '편집기 실패후 저장'"_qs),
+              u"1"_qs);
+    EXPECT_EQ(Value(*admin, u"SELECT GROUP_CONCAT(estid_name ORDER BY estid_code) FROM estimate_detail"
+                             " WHERE estim_code = %1"_qs.arg(code)),
+              u"정상 품목,고친 품목"_qs);
+    EXPECT_EQ(masterValue(u"estim_total"_qs), u"3300.00"_qs);
+    EXPECT_EQ(Value(*admin, u"SELECT SUM(estid_total) FROM estimate_detail WHERE estim_code = %1"_qs.arg(code)),
+              u"3300.00"_qs);
+    EXPECT_EQ(editor->txtData[0]->Text(), today + u"0001"_qs);
+}
+
+} // namespace
