@@ -24,6 +24,11 @@ struct PeriodCase
     const char *end;
 };
 
+void PrintTo(const PeriodCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
 class EasyDatePeriods : public testing::TestWithParam<PeriodCase>
 {};
 
@@ -91,6 +96,11 @@ struct ShiftCase
     const char *newStart;
     const char *newEnd;
 };
+
+void PrintTo(const ShiftCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 class EasyDateShifts : public testing::TestWithParam<ShiftCase>
 {};
@@ -173,6 +183,11 @@ struct PositionCase
     int showPos;
     QPoint expected;
 };
+
+void PrintTo(const PositionCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 class EasyDatePlacement : public testing::TestWithParam<PositionCase>
 {};

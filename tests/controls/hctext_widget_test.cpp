@@ -205,6 +205,11 @@ struct LeaveCase
     int messages;
 };
 
+void PrintTo(const LeaveCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
 class HCTextLeaving : public HCTextWidget, public testing::WithParamInterface<LeaveCase>
 {};
 

@@ -9,6 +9,10 @@ class QtApplication : public testing::Environment
 public:
     void SetUp() override
     {
+        // The shared test helper's environment list reaches CTest with only its
+        // first entry, so the offscreen platform is asked for here as well.
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
         static int argc = 1;
         static char name[] = "controls_widget_tests";
         static char *argv[] = {name, nullptr};

@@ -20,6 +20,11 @@ struct TelCase
     bool error;
 };
 
+void PrintTo(const TelCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
 class TelFormat : public testing::TestWithParam<TelCase>
 {};
 
@@ -56,6 +61,11 @@ struct TimeCase
     QString expected;
     bool invalid;
 };
+
+void PrintTo(const TimeCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 class TimeFormat : public testing::TestWithParam<TimeCase>
 {};
@@ -101,6 +111,11 @@ struct LiveCase
     QString shown;
     int newCaret;
 };
+
+void PrintTo(const LiveCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 class LiveNumber : public testing::TestWithParam<LiveCase>
 {};
@@ -180,6 +195,11 @@ struct KeyCase
     bool beep;
 };
 
+void PrintTo(const KeyCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
 class KeyFilter : public testing::TestWithParam<KeyCase>
 {};
 
@@ -222,6 +242,11 @@ struct ByteCase
     QString expected;
     bool cut;
 };
+
+void PrintTo(const ByteCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 class ByteLimit : public testing::TestWithParam<ByteCase>
 {};
