@@ -112,6 +112,7 @@ DateBox::DateBox(QWidget *parent)
     m_calendar->setToolTip(QStringLiteral("달력"));
     setFocusProxy(m_edit);
     setFocusPolicy(Qt::StrongFocus);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     connect(m_edit, &QLineEdit::textChanged, this, &DateBox::Change);
     connect(m_updown, &UpDown::UpClick, this, [this] { StepDay(1); });
     connect(m_updown, &UpDown::DownClick, this, [this] { StepDay(-1); });

@@ -75,7 +75,8 @@ FrmEasyDate::FrmEasyDate(QWidget *parent)
         cmdMvDate[i]->setProperty("Index", i);
         cmdMvDate[i]->setAutoDefault(false);
         cmdMvDate[i]->setFocusPolicy(Qt::TabFocus);
-        cmdMvDate[i]->setFixedWidth(30);
+        // Two of them together are as wide as one period button (최근1년 spans both).
+        cmdMvDate[i]->setFixedWidth(42);
         grid->addWidget(cmdMvDate[i], i / 2, 5 + i % 2);
         connect(cmdMvDate[i], &QPushButton::clicked, this, [this, i] { cmdMvDate_Click(i); });
     }

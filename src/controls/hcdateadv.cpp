@@ -4,7 +4,10 @@
 
 #include <QMetaProperty>
 
-HCDateAdv::HCDateAdv(QWidget *parent) : DateBox(parent) {}
+HCDateAdv::HCDateAdv(QWidget *parent) : DateBox(parent)
+{
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
 
 void HCDateAdv::ToDay()
 {

@@ -33,14 +33,14 @@ HCTerm::HCTerm(QWidget *parent) : QWidget(parent)
     m_advance->setText(QStringLiteral("▼"));
     m_advance->setToolTip(QStringLiteral("기간 간편설정"));
     m_advance->setFocusPolicy(Qt::NoFocus);
-    m_advance->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
-    m_advance->setFixedWidth(20);
+    m_advance->setFixedSize(20, m_boxes[0]->sizeHint().height());
     layout->addWidget(m_boxes[0], 1);
     layout->addWidget(m_tilde);
     layout->addWidget(m_boxes[1], 1);
     layout->addWidget(m_advance);
     setFocusProxy(m_boxes[0]);
     setFocusPolicy(Qt::StrongFocus);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     connect(m_boxes[0], &DateBox::Validated, this, &HCTerm::startValidated);
     connect(m_advance, &QToolButton::clicked, this, &HCTerm::OpenEasyDate);
 }

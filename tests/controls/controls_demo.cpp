@@ -1,0 +1,61 @@
+// A small window with the input controls, for looking at them as a user does:
+// a period control with its quick period picker open, a date control and a
+// few text fields. Pass --no-picker to leave the picker closed.
+
+#include "controls/hcdateadv.h"
+#include "controls/hcterm.h"
+#include "controls/hctext.h"
+
+#include <QApplication>
+#include <QFormLayout>
+#include <QLabel>
+#include <QTimer>
+#include <QWidget>
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    app.setFont(QFont(QStringLiteral("NanumGothic"), 9));
+
+    QWidget window;
+    window.setWindowTitle(QStringLiteral("입력 컨트롤"));
+    auto *form = new QFormLayout(&window);
+    form->setContentsMargins(12, 12, 12, 12);
+    form->setVerticalSpacing(8);
+
+    auto *date = new HCDateAdv(&window);
+    date->ToDay();
+    form->addRow(QStringLiteral("발행일"), date);
+
+    auto *term = new HCTerm(&window);
+    term->SetFocusEffect(true);
+    form->addRow(QStringLiteral("견적일자"), term);
+
+    auto *recipient = new HCText(&window);
+    recipient->SetFocusEffect(true);
+    recipient->SetMaxLength(40);
+    recipient->SetText(QStringLiteral("주식회사 한빛상사"));
+    form->addRow(QStringLiteral("수신처"), recipient);
+
+    auto *amount = new HCText(&window);
+    amount->SetAcceptType(1);
+    amount->SetShowSeparate(true);
+    amount->SetText(QStringLiteral("1234567"));
+    form->addRow(QStringLiteral("금액"), amount);
+
+    auto *phone = new HCText(&window);
+    phone->SetAcceptType(3);
+    phone->SetAppearance(0);
+    phone->SetBorderStyle(0);
+    phone->SetEdgeColor(0x996633);
+    phone->SetText(QStringLiteral("02-1234-5678"));
+    form->addRow(QStringLiteral("전화번호"), phone);
+
+    window.resize(420, 200);
+    window.move(40, 40);
+    window.show();
+
+    if (!app.arguments().contains(QStringLiteral("--no-picker")))
+        QTimer::singleShot(300, term, &HCTerm::OpenEasyDate);
+    return app.exec();
+}
