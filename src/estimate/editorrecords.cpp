@@ -209,6 +209,19 @@ QString AmountText(double value)
     return s;
 }
 
+QString AmountDisplay(double value)
+{
+    QString plain = AmountText(value);
+    const bool negative = plain.startsWith(QLatin1Char('-'));
+    if (negative)
+        plain.remove(0, 1);
+    const qsizetype dot = plain.indexOf(QLatin1Char('.'));
+    QString whole = dot < 0 ? plain : plain.left(dot);
+    for (qsizetype i = whole.size() - 3; i > 0; i -= 3)
+        whole.insert(i, QLatin1Char(','));
+    return (negative ? QStringLiteral("-") : QString()) + whole + (dot < 0 ? QString() : plain.mid(dot));
+}
+
 int FirstMissingField(const EditorFields &fields)
 {
     for (size_t i = 0; i < kRequiredFields.size(); ++i)

@@ -79,6 +79,8 @@ double RoundAmount(double value);
 // The decimal text of an amount for the total fields and the statements:
 // at most two decimals, no trailing zeros ("2727.27", "3000", "-0.5").
 QString AmountText(double value);
+// The same with thousands separators, for the total fields ("2,727.27").
+QString AmountDisplay(double value);
 
 // The required fields in the order they are checked, with their messages.
 struct RequiredField

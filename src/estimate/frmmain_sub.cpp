@@ -23,6 +23,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPrinterInfo>
 #include <QPushButton>
@@ -129,6 +130,7 @@ QWidget *FrmMain_Sub::field(int index, int minWidth)
     t->setObjectName(QStringLiteral("txtData%1").arg(index));
     t->setProperty("Index", index);
     t->setMinimumHeight(24);
+    t->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     if (minWidth > 0)
         t->setMinimumWidth(minWidth);
     txtData[size_t(index)] = t;
@@ -273,6 +275,8 @@ void FrmMain_Sub::buildWindow()
         totals->addWidget(field(index, 130));
         totals->addWidget(unit(QStringLiteral("원"), pnlTop[4]));
         txtData[size_t(index)]->SetLocked(true);
+        if (auto *box = txtData[size_t(index)]->findChild<QLineEdit *>())
+            box->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     }
 
     // Remark lines 0 to 5 at the left; 6 to 8 and the memo at the right.
@@ -586,9 +590,10 @@ void FrmMain_Sub::SumTotals()
         tax += RoundAmount(cellNumber(spList, 7, i));
         total += RoundAmount(cellNumber(spList, 9, i));
     }
-    txtData[16]->SetText(AmountText(supply));
-    txtData[17]->SetText(AmountText(tax));
-    txtData[18]->SetText(AmountText(total));
+    // Shown with separators; Values() hands the statements the plain number.
+    txtData[16]->SetText(AmountDisplay(supply));
+    txtData[17]->SetText(AmountDisplay(tax));
+    txtData[18]->SetText(AmountDisplay(total));
 }
 
 void FrmMain_Sub::showLineCount()
@@ -671,6 +676,8 @@ EditorValues FrmMain_Sub::Values() const
     EditorValues v;
     for (size_t i = 0; i < v.txtData.size(); ++i)
         v.txtData[i] = txtData[i]->Text();
+    for (int i : {16, 17, 18})
+        v.txtData[size_t(i)].remove(QLatin1Char(','));
     v.date = mbDate->Text();
     v.memo = txtBigo->toPlainText();
     v.vat = VatMode();

@@ -1,8 +1,7 @@
 // OrvinEstimate: writes, keeps, prints and sends sales quotations.
+#include "main/startup.h"
+
 #include "app/globals.h"
-#include "app/messages.h"
-#include "app/siteconfig.h"
-#include "db/dbservice.h"
 
 #include <QApplication>
 #include <QTextStream>
@@ -17,8 +16,9 @@ int main(int argc, char **argv)
             return 0;
         }
         if (arg == QLatin1String("--help")) {
-            out << "Usage: OrvinEstimate\n"
+            out << "Usage: OrvinEstimate [--version | --help]\n"
                    "Writes, keeps, prints and sends sales quotations (견적서).\n"
+                   "Without options it signs the member of staff in and opens the estimate list.\n"
                    "The program folder (site.ini, config.ini, FormIni/, log/) is the folder of the\n"
                    "executable unless ORVIN_ESTIMATE_HOME names another one.\n";
             return 0;
@@ -26,13 +26,5 @@ int main(int argc, char **argv)
     }
 
     QApplication app(argc, argv);
-    QApplication::setApplicationName(g_sAppTitle);
-    const DbAccount db = SiteDbAccount(QStringLiteral("InhouseDB"));
-    g_sInhouseDBHost = db.host;
-    if (!DBInit(g_sInhouseDBHost, db.user, db.password, db.database, -1, QStringLiteral("euckr"), db.port)) {
-        MsgInfo(QStringLiteral("프로그램 초기화에 실패하여 종료합니다."));
-        return 1;
-    }
-    MsgInfo(QStringLiteral("데이터베이스 연결 확인: ") + GetServerNow());
-    return 0;
+    return Main(app);
 }

@@ -1,0 +1,654 @@
+#include "frmmain_admin.h"
+
+#include "estimate/estimatestore.h"
+
+#include "app/appservices.h"
+#include "app/globals.h"
+#include "app/messages.h"
+#include "app/settings.h"
+#include "app/siteconfig.h"
+#include "app/sspanel.h"
+#include "controls/hcterm.h"
+#include "controls/hctext.h"
+#include "db/dbservice.h"
+#include "grid/mduspread.h"
+#include "grid/modformini.h"
+#include "grid/modwinapi.h"
+#include "grid/spreadgrid.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QShortcut>
+#include <exception>
+
+namespace {
+
+constexpr int kTwipsPerPixel = 15;
+constexpr int kCols = 17;
+const QString kSearchSection = QStringLiteral("검색조건");
+const QString kAuthorOnly = QStringLiteral("이미 추가된 견적서의 수정, 삭제는 본인만 가능합니다.");
+const QString kNotSaved = QStringLiteral("수정된 내용이 없거나, 자료저장을 실패하였습니다.");
+
+// Minimum outer size of the window in twips.
+constexpr int kMinWidthTwips = 4635;
+constexpr int kMinHeightTwips = 5000;
+
+// Button slots of the two top panels, counted from the right edge, in
+// twips: a button in slot n stands at W - 30 - n * 1155 - extra.
+constexpr int kSlotTwips = 1155;
+constexpr int kButtonWidth = 75;
+constexpr int kButtonHeight = 28;
+
+FrmMain_Admin::EditorOpener &editorOpener()
+{
+    static FrmMain_Admin::EditorOpener opener;
+    return opener;
+}
+
+struct ColumnDesign
+{
+    const char *header;
+    double width; // grid width units
+};
+const ColumnDesign kColumns[kCols] = {
+    {"Master Code", 8}, {"등록직원 ID", 9}, {"일련번호", 15}, {"사업장", 15},    {"견적일시", 11},
+    {"유효기간", 10},    {"수신자상호", 18}, {"수신자명", 9},  {"수신처담당", 13}, {"Orvin담당", 9},
+    {"공급가액", 13},    {"부 가 세", 12},   {"할인금액", 12}, {"합    계", 13},   {"부가세", 6},
+    {"결    과", 6},     {"명세서발행일시", 18}};
+
+QPushButton *makeButton(const QString &caption, QWidget *parent, const char *name)
+{
+    auto *b = new QPushButton(caption, parent);
+    b->setObjectName(QLatin1String(name));
+    b->setAutoDefault(false);
+    b->setFixedSize(kButtonWidth, kButtonHeight);
+    return b;
+}
+
+QLabel *fieldLabel(const QString &caption, QWidget *parent)
+{
+    auto *l = new QLabel(caption, parent);
+    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    return l;
+}
+
+int leadingInt(const QString &text)
+{
+    return int(ReadNumber(text));
+}
+
+} // namespace
+
+QString GetCellText(SpreadGrid *grid, int col, int row)
+{
+    if (!grid)
+        return QString();
+    if (col == -2)
+        col = grid->ActiveCol();
+    if (row == -2)
+        row = grid->ActiveRow();
+    return grid->GetText(col, row);
+}
+
+void FrmMain_Admin::SetEditorOpener(EditorOpener opener)
+{
+    editorOpener() = std::move(opener);
+}
+
+FrmMain_Admin::FrmMain_Admin(QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("FrmMain_Admin"));
+    setWindowTitle(QStringLiteral("사내견적서"));
+    buildControls();
+}
+
+FrmMain_Admin::~FrmMain_Admin() = default;
+
+void FrmMain_Admin::buildControls()
+{
+    for (int i = 0; i < 4; ++i) {
+        pnlTop[size_t(i)] = new SSPanel(QString(), this);
+        pnlTop[size_t(i)]->setObjectName(QStringLiteral("pnlTop%1").arg(i));
+        pnlTop[size_t(i)]->setFrameShape(QFrame::StyledPanel);
+    }
+
+    // Top panel: caption and the window's buttons.
+    SSPanel1 = new SSPanel(QStringLiteral("* 견적서 목록"), pnlTop[0]);
+    SSPanel1->setObjectName(QStringLiteral("SSPanel1"));
+    SSPanel1->SetBackColor(8421376);
+    SSPanel1->setAlignment(Qt::AlignCenter);
+    QFont bold = SSPanel1->font();
+    bold.setBold(true);
+    SSPanel1->setFont(bold);
+    SSPanel1->setGeometry(6, 5, 150, kButtonHeight);
+    btnQuery = makeButton(QStringLiteral("조회 F5"), pnlTop[0], "btnQuery");
+    btnPrint = makeButton(QStringLiteral("인쇄 F7"), pnlTop[0], "btnPrint");
+    btnCopy = makeButton(QStringLiteral("복사"), pnlTop[0], "btnCopy");
+    btnEmployeeGraph = makeButton(QStringLiteral("직원 통계"), pnlTop[0], "btnEmployeeGraph");
+    BtnClose = makeButton(QStringLiteral("닫기 &C"), pnlTop[0], "BtnClose");
+    // Grid printing and the statistics come with their own parts of the
+    // program; until then their buttons stay in place, disabled.
+    btnPrint->setEnabled(false);
+    btnPrint->setToolTip(QStringLiteral("목록 인쇄는 그리드 인쇄 기능과 함께 제공됩니다."));
+    btnEmployeeGraph->setEnabled(false);
+    btnEmployeeGraph->setToolTip(QStringLiteral("직원 통계는 통계 기능과 함께 제공됩니다."));
+
+    // Search panel: the fields in pnlTop1, the record buttons at the right.
+    pnlTop1 = new SSPanel(QString(), pnlTop[1]);
+    pnlTop1->setObjectName(QStringLiteral("pnlTop1"));
+    auto *grid = new QGridLayout(pnlTop1);
+    grid->setContentsMargins(4, 4, 4, 4);
+    grid->setHorizontalSpacing(6);
+    grid->setVerticalSpacing(5);
+
+    mbDate = new HCTerm(pnlTop1);
+    mbDate->setObjectName(QStringLiteral("mbDate"));
+    chkSel = new QCheckBox(QStringLiteral("기간무시"), pnlTop1);
+    cmbOffice = new QComboBox(pnlTop1);
+    cmbOffice->setObjectName(QStringLiteral("cmbOffice"));
+    cmbOffice->addItem(QStringLiteral("[전체]"));
+    const QString firstCompany = SiteValue(QStringLiteral("SupplierPreset"), QStringLiteral("Name"));
+    m_secondCompany = SiteValue(QStringLiteral("Company"), QStringLiteral("SecondName"));
+    for (const QString &name : {firstCompany, m_secondCompany})
+        if (!name.isEmpty())
+            cmbOffice->addItem(name);
+    chkState[0] = new QCheckBox(QStringLiteral("발행건만"), pnlTop1);
+    chkState[1] = new QCheckBox(QStringLiteral("계약건만"), pnlTop1);
+    chkLimit = new QCheckBox(QStringLiteral("검색제한"), pnlTop1);
+    txtLimit = new HCText(pnlTop1);
+    txtLimit->setObjectName(QStringLiteral("txtLimit"));
+    txtLimit->SetAcceptType(1);
+    txtLimit->setFixedWidth(48);
+    for (int i = 0; i < 7; ++i) {
+        txtInput[size_t(i)] = new HCText(pnlTop1);
+        txtInput[size_t(i)]->setObjectName(QStringLiteral("txtInput%1").arg(i));
+        txtInput[size_t(i)]->setProperty("Index", i);
+        txtInput[size_t(i)]->setMinimumWidth(125);
+    }
+    txtInput[6]->SetAcceptType(1);
+    txtInput[6]->SetShowSeparate(true);
+
+    // Four lines: the period and the supplier; three text fields on each of
+    // the next two; the amount with the state and limit options.
+    auto *first = new QHBoxLayout;
+    first->setSpacing(6);
+    first->addWidget(mbDate);
+    first->addWidget(chkSel);
+    first->addSpacing(12);
+    first->addWidget(fieldLabel(QStringLiteral("사업장 :"), pnlTop1));
+    first->addWidget(cmbOffice, 1);
+    cmbOffice->setMinimumWidth(150);
+    auto *options = new QHBoxLayout;
+    options->setSpacing(10);
+    options->addWidget(chkState[0]);
+    options->addWidget(chkState[1]);
+    options->addSpacing(8);
+    options->addWidget(chkLimit);
+    options->addWidget(txtLimit);
+    options->addStretch(1);
+
+    grid->addWidget(fieldLabel(QStringLiteral("견적일시 :"), pnlTop1), 0, 0);
+    grid->addLayout(first, 0, 1, 1, 5);
+    const char *captions[7] = {"일련번호 :", "수신상호 :", "수신자명 :", "수신처 담당 :", "전화번호 :", "Orvin 담당자 :",
+                               "견적금액 :"};
+    for (int i = 0; i < 7; ++i) {
+        const int row = 1 + i / 3;
+        const int col = (i % 3) * 2;
+        grid->addWidget(fieldLabel(QString::fromUtf8(captions[i]), pnlTop1), row, col);
+        grid->addWidget(txtInput[size_t(i)], row, col + 1);
+    }
+    grid->addLayout(options, 3, 2, 1, 4);
+    // A panel is a label: its own size hint knows nothing of the fields.
+    pnlTop1->resize(grid->sizeHint());
+
+    btnRecAdd = makeButton(QStringLiteral("추가 F2"), pnlTop[1], "btnRecAdd");
+    btnRecEdit = makeButton(QStringLiteral("수정 &E"), pnlTop[1], "btnRecEdit");
+    btnRecDel = makeButton(QStringLiteral("삭제 F4"), pnlTop[1], "btnRecDel");
+
+    pnlTop[3]->setFixedHeight(6);
+
+    spList = new SpreadGrid(pnlTop[2]);
+    spList->setObjectName(QStringLiteral("spList"));
+    spList->SetMaxCols(kCols);
+    for (int c = 1; c <= kCols; ++c) {
+        spList->SetText(c, 0, QString::fromUtf8(kColumns[c - 1].header));
+        spList->SetColWidth(c, kColumns[c - 1].width);
+    }
+
+    // Nothing is cut off: the window never gets smaller than its controls.
+    const int needWidth = qMax(pnlTop1->width() + 8 + 3 * (kSlotTwips / kTwipsPerPixel) + 8,
+                               SSPanel1->width() + 12 + 5 * (kSlotTwips / kTwipsPerPixel) + 390 / kTwipsPerPixel);
+    setMinimumSize(qMax(kMinWidthTwips / kTwipsPerPixel, needWidth),
+                   qMax(kMinHeightTwips / kTwipsPerPixel, 38 + pnlTop1->height() + 8 + 6 + 120));
+
+    connect(btnQuery, &QPushButton::clicked, this, &FrmMain_Admin::btnQuery_Click);
+    connect(btnCopy, &QPushButton::clicked, this, &FrmMain_Admin::btnCopy_Click);
+    connect(BtnClose, &QPushButton::clicked, this, &FrmMain_Admin::BtnClose_Click);
+    connect(btnRecAdd, &QPushButton::clicked, this, &FrmMain_Admin::btnRecAdd_Click);
+    connect(btnRecEdit, &QPushButton::clicked, this, &FrmMain_Admin::btnRecEdit_Click);
+    connect(btnRecDel, &QPushButton::clicked, this, &FrmMain_Admin::RecDelete);
+
+    for (HCText *t : txtInput) {
+        connect(t, &HCText::KeyPress, this, [this](int &KeyAscii) {
+            if (KeyAscii == 13) {
+                KeyAscii = 0;
+                QueryList(-1, -1);
+            }
+        });
+    }
+    connect(cmbOffice, &QComboBox::activated, this, [this] {
+        if (isVisible())
+            QueryList(-1, -1);
+    });
+    connect(chkSel, &QCheckBox::toggled, this, [this](bool on) { saveOption(QStringLiteral("기간무시"), on); });
+    connect(chkLimit, &QCheckBox::toggled, this, [this](bool on) { saveOption(QStringLiteral("검색제한"), on); });
+    connect(chkState[0], &QCheckBox::toggled, this, [this](bool on) { saveOption(QStringLiteral("발행건만"), on); });
+    connect(chkState[1], &QCheckBox::toggled, this, [this](bool on) { saveOption(QStringLiteral("계약건만"), on); });
+    txtLimit->txtBox()->installEventFilter(this);
+
+    connect(spList, &SpreadGrid::DblClick, this, &FrmMain_Admin::spList_DblClick);
+    connect(spList, &SpreadGrid::MouseUp, this, [this](int Button, int, int, int) {
+        if (Button == 2)
+            ShowSpreadMenu(this, spList);
+    });
+    connect(spList, &SpreadGrid::KeyDown, this, [this](int &KeyCode, int Shift) {
+        if (KeyCode == 13) {
+            KeyCode = 0;
+            btnRecEdit_Click();
+            return;
+        }
+        SpreadShortcutKeyDown(spList, KeyCode, Shift);
+    });
+    connect(spList, &SpreadGrid::ColWidthChange, this, [this](int Col1, int Col2) {
+        for (int c = Col1; c <= Col2; ++c)
+            SaveColWidthIni(this, spList, c);
+    });
+
+    auto key = [this](Qt::Key k, auto slot) {
+        auto *s = new QShortcut(QKeySequence(k), this);
+        s->setContext(Qt::WindowShortcut);
+        connect(s, &QShortcut::activated, this, slot);
+    };
+    key(Qt::Key_F5, [this] { btnQuery_Click(); });
+    key(Qt::Key_F2, [this] { if (btnRecAdd->isEnabled()) btnRecAdd_Click(); });
+    key(Qt::Key_F4, [this] { RecDelete(); });
+    key(Qt::Key_F7, [this] { /* list printing comes with grid printing */ });
+
+    const bool haveEditor = bool(editorOpener());
+    for (QPushButton *b : {btnRecAdd, btnRecEdit}) {
+        b->setEnabled(haveEditor);
+        if (!haveEditor)
+            b->setToolTip(QStringLiteral("견적서 편집 창은 편집 기능과 함께 제공됩니다."));
+    }
+}
+
+void FrmMain_Admin::Form_Load()
+{
+    // Default placement: 15300 x 9195 twips at the top-left corner.
+    setGeometry(0, 0, 15300 / kTwipsPerPixel, 9195 / kTwipsPerPixel);
+    const QStringList version = QStringLiteral(ORVIN_VERSION).split(QLatin1Char('.'));
+    setWindowTitle(QStringLiteral("사내견적서") + QStringLiteral(" Ver.") + version.value(0, QStringLiteral("0"))
+                   + QLatin1Char('.') + version.value(1, QStringLiteral("0")) + QLatin1Char('.')
+                   + version.value(2, QStringLiteral("0")) + QStringLiteral(" (HOST: ") + g_sInhouseDBHost
+                   + QStringLiteral(")") + QStringLiteral(" [") + g_sUserName + QStringLiteral("]"));
+    ApplyFormStyle(this, true);
+    const bool hadLayout = FormIniExists(objectName());
+    LoadFormIni(this);
+    m_loadGeometry = geometry();
+    if (!hadLayout)
+        setWindowState(windowState() | Qt::WindowMaximized);
+    designGrid();
+    setSearchDefaults();
+    m_loaded = true;
+    Form_Resize();
+    QueryList(-1, -1);
+    SafeSetFocus(txtInput[1]->txtBox());
+}
+
+void FrmMain_Admin::designGrid()
+{
+    CommonSpreadDesign(spList, true, true, true, true, true);
+    for (int c : {1, 2, 6, 13})
+        SetColHidden(spList, c, true);
+    spList->SetCol(11);
+    spList->SetRow(-1);
+    for (int c = 11; c <= 14; ++c) {
+        spList->SetCol(c);
+        spList->SetCellTypeNumber(2, -99999999.99, 99999999.99, true);
+    }
+    for (int c : {3, 5, 15, 16}) {
+        spList->SetCol(c);
+        spList->SetTypeHAlign(TypeHAlignCenter);
+    }
+}
+
+void FrmMain_Admin::setSearchDefaults()
+{
+    cmbOffice->setCurrentIndex(0);
+    const QString today = GetServerNow().left(10);
+    mbDate->SetText1(today);
+    mbDate->SetText2(today);
+    for (HCText *t : txtInput)
+        t->SetText(QString());
+    auto option = [](const QString &key, const char *fallback) {
+        return leadingInt(GetSetting(g_sAppTitle, kSearchSection, key, QString::fromLatin1(fallback))) != 0;
+    };
+    const QSignalBlocker b0(chkSel), b1(chkLimit), b2(chkState[0]), b3(chkState[1]);
+    chkSel->setChecked(option(QStringLiteral("기간무시"), "0"));
+    chkLimit->setChecked(option(QStringLiteral("검색제한"), "1"));
+    txtLimit->SetText(GetSetting(g_sAppTitle, kSearchSection, QStringLiteral("검색제한수"), QStringLiteral("50")));
+    chkState[0]->setChecked(option(QStringLiteral("발행건만"), "1"));
+    chkState[1]->setChecked(option(QStringLiteral("계약건만"), "1"));
+}
+
+void FrmMain_Admin::saveOption(const QString &key, bool checked)
+{
+    SaveSetting(g_sAppTitle, kSearchSection, key, checked ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+ListSearch FrmMain_Admin::CurrentSearch(long nCode) const
+{
+    ListSearch s;
+    s.ignorePeriod = chkSel->isChecked();
+    s.dateFrom = mbDate->Text1();
+    s.dateTo = mbDate->Text2();
+    for (size_t i = 0; i < txtInput.size(); ++i)
+        s.input[i] = txtInput[i]->Text();
+    s.office = cmbOffice->currentIndex() > 0 ? cmbOffice->currentText() : QString();
+    s.issued = chkState[0]->isChecked();
+    s.contracted = chkState[1]->isChecked();
+    s.limit = chkLimit->isChecked();
+    s.limitText = txtLimit->Text();
+    s.code = nCode;
+    return s;
+}
+
+void FrmMain_Admin::setStateCell(int row, const QString &state)
+{
+    spList->SetText(16, row, state);
+    spList->SetCol(16);
+    spList->SetRow(row);
+    if (const std::optional<long> color = StateColor(state))
+        spList->SetForeColor(*color);
+}
+
+void FrmMain_Admin::writeRow(const RecordSet &rs, int row, bool withReceiptAndSupplier)
+{
+    // The record set's columns are the grid's columns 1 to 17 in order.
+    for (int c = 1; c <= 14; ++c)
+        spList->SetText(c, row, rs.Fields(c - 1).Value);
+    spList->SetText(15, row, VatText(rs.Fields(14).Value));
+    setStateCell(row, rs.Fields(15).Value);
+    if (!withReceiptAndSupplier)
+        return;
+    spList->SetText(17, row, rs.Fields(16).Value);
+    if (!m_secondCompany.isEmpty() && rs.Fields(3).Value == m_secondCompany) {
+        spList->SetCol(4);
+        spList->SetRow(row);
+        spList->SetForeColor(kColorBlue);
+    }
+}
+
+void FrmMain_Admin::QueryList(long nCode, int nRow)
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    spList->SetReDraw(false);
+    const bool full = nCode == -1 && nRow == -1;
+    if (full)
+        spList->SetMaxRows(0);
+
+    RecordSet rs;
+    const long count = GetRecordset(rs, QueryListSql(CurrentSearch(nCode)));
+    if (count >= 1) {
+        if (full)
+            spList->SetMaxRows(int(count));
+        int row = full ? 0 : nRow;
+        for (; !rs.Eof(); rs.MoveNext())
+            writeRow(rs, ++row, true);
+        CloseRecordset(rs);
+        spList->SetRow(-1);
+        spList->SetCol(7);
+        spList->SetForeColor(kColorBlue);
+        spList->SetCol(8);
+        spList->SetForeColor(kColorGreen);
+        spList->SetCol(14);
+        spList->SetBackColor(kColorTotalBack);
+    } else if (isVisible()) {
+        ShowFloatMsg(QStringLiteral("검색된 결과가 없습니다."), 500);
+    }
+    spList->SetActiveCell(1, 1);
+    spList->SetReDraw(true);
+    QApplication::restoreOverrideCursor();
+}
+
+void FrmMain_Admin::InsertData(long nCode, int eUpdateMode)
+{
+    int target = 0;
+    if (eUpdateMode == 1) {
+        if (spList->MaxRows() > 0) {
+            spList->SetMaxRows(spList->MaxRows() + 1);
+            spList->InsertRows(1, 1);
+        } else {
+            spList->SetMaxRows(1);
+        }
+        target = 1;
+    } else {
+        target = spList->ActiveRow();
+    }
+    if (target < 1)
+        return;
+    RecordSet rs;
+    if (GetRecordset(rs, InsertDataSql(nCode)) >= 1)
+        writeRow(rs, target, false);
+    CloseRecordset(rs);
+}
+
+long FrmMain_Admin::GetRowCode(int row) const
+{
+    if (spList->MaxRows() == 0)
+        return 0;
+    if (row == -2)
+        row = spList->ActiveRow();
+    if (row < 1)
+        return 0;
+    return long(ReadNumber(spList->GetText(1, row)));
+}
+
+void FrmMain_Admin::spList_DblClick(int Col, int Row)
+{
+    if (Row < 1)
+        return;
+    if (Col != 16) {
+        btnRecEdit_Click();
+        return;
+    }
+    if (GetCellText(spList, 2, Row) != g_sUserID) {
+        MsgInfo(kAuthorOnly);
+        return;
+    }
+    const QString before = GetCellText(spList, 16, Row);
+    const QString after = NextState(before);
+    setStateCell(Row, after);
+    // The author condition is part of the statement: the server refuses
+    // another author's estimate even if the grid is out of date.
+    if (SQLExecute(UpdateStateSql(GetRowCode(Row), after, g_sUserID)) >= 1) {
+        ShowFloatMsg(QStringLiteral("자료가 저장되었습니다."), 500);
+    } else {
+        MsgInfo(kNotSaved);
+        // The grid shows what is stored, not a change that failed.
+        spList->SetCol(16);
+        spList->SetRow(Row);
+        spList->SetForeColor(kColorBlack);
+        setStateCell(Row, before);
+    }
+}
+
+void FrmMain_Admin::openEditor(int eUpdateMode, long nCode)
+{
+    if (editorOpener())
+        editorOpener()(this, eUpdateMode, nCode);
+}
+
+void FrmMain_Admin::btnRecAdd_Click()
+{
+    openEditor(1, 0);
+}
+
+void FrmMain_Admin::btnRecEdit_Click()
+{
+    const long code = GetRowCode(-2);
+    if (code == 0) {
+        MsgInfo(QStringLiteral("먼저 그리드에서 수정할 자료를 선택하세요."));
+    } else {
+        openEditor(2, code);
+    }
+    SafeSetFocus(spList);
+}
+
+void FrmMain_Admin::RecDelete()
+{
+    auto guarded = [](auto step) {
+        try {
+            step();
+        } catch (const std::exception &e) {
+            ReportError(5, QString::fromLocal8Bit(e.what()), QStringLiteral("RecDelete"), UnitKind::Form,
+                        QStringLiteral("FrmMain_Admin"));
+        }
+    };
+    long code = 0;
+    guarded([&] { code = GetRowCode(-2); });
+    if (code == 0) {
+        MsgInfo(QStringLiteral("먼저 그리드에서 삭제할 자료를 선택하세요."));
+        SafeSetFocus(spList);
+        return;
+    }
+    if (GetCellText(spList, 2, -2) != g_sUserID) {
+        MsgInfo(kAuthorOnly);
+        return;
+    }
+    if (MsgYesNo(QStringLiteral("선택된 자료를 정말로 삭제 하시겠습니까?"), QStringLiteral("삭제"), true)
+        == MsgAnswer::No) {
+        SafeSetFocus(spList);
+        return;
+    }
+    long deleted = 0;
+    guarded([&] { deleted = SQLExecute(DeleteEstimateSql(code, g_sUserID)); });
+    if (deleted < 1) {
+        MsgWarn(QStringLiteral("코드[") + QString::number(code) + QStringLiteral("]에 해당하는 자료를 삭제할 수 없습니다."));
+        spList->Refresh();
+        SafeSetFocus(spList);
+        return;
+    }
+    guarded([&] { SpreadDeleteRow(spList, -2, true, true); });
+    spList->Refresh();
+    SafeSetFocus(spList);
+}
+
+void FrmMain_Admin::btnCopy_Click()
+{
+    if (spList->MaxRows() == 0 || spList->ActiveRow() < 1) {
+        MsgPlain(QStringLiteral("복사 대상의 견적서가 존재하지 않습니다."));
+        return;
+    }
+    if (MsgYesNo(QStringLiteral("현재 선택된 견적서를 복사하시겠습니까?")) == MsgAnswer::No)
+        return;
+    CopyEstimate();
+}
+
+void FrmMain_Admin::CopyEstimate()
+{
+    const long copy = ::CopyEstimate(GetRowCode(-2));
+    if (copy > 0) {
+        InsertData(copy, 1);
+        ShowFloatMsg(QStringLiteral("정상적으로 복사되었습니다."), 500);
+    } else {
+        MsgPlain(QStringLiteral("복사가 실패하였습니다."));
+    }
+}
+
+void FrmMain_Admin::btnQuery_Click()
+{
+    QueryList(-1, -1);
+}
+
+void FrmMain_Admin::BtnClose_Click()
+{
+    close();
+}
+
+void FrmMain_Admin::closeEvent(QCloseEvent *event)
+{
+    if (!m_closing) {
+        m_closing = true;
+        if (m_loaded && geometry() != m_loadGeometry)
+            SaveFormIni(this);
+        emit closed();
+    }
+    event->accept();
+}
+
+bool FrmMain_Admin::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == txtLimit->txtBox() && event->type() == QEvent::FocusOut) {
+        // Only a positive whole number is a limit; anything else goes back
+        // to the default before it is kept.
+        if (!PositiveWholeNumber(txtLimit->Text()))
+            txtLimit->SetText(QString::number(kDefaultListLimit));
+        SaveSetting(g_sAppTitle, kSearchSection, QStringLiteral("검색제한수"), txtLimit->Text());
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void FrmMain_Admin::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    Form_Resize();
+}
+
+void FrmMain_Admin::Form_Resize()
+{
+    if (isMinimized() || width() <= 0 || height() <= 0)
+        return;
+    try {
+        const int W = width();
+        const int H = height();
+        auto slotLeft = [W](int n, int extraTwips) {
+            return (W * kTwipsPerPixel - 30 - n * kSlotTwips - extraTwips) / kTwipsPerPixel;
+        };
+
+        pnlTop[0]->setGeometry(0, 0, W, 38);
+        const std::pair<QPushButton *, int> top[] = {{BtnClose, 1}, {btnPrint, 2}, {btnQuery, 3}, {btnCopy, 4}};
+        for (const auto &[button, slot] : top) {
+            button->move(slotLeft(slot, 0), 5);
+            button->raise();
+        }
+        btnEmployeeGraph->move(slotLeft(5, 390), 5);
+        btnEmployeeGraph->raise();
+
+        const int searchHeight = pnlTop1->height() + 8;
+        pnlTop[1]->setGeometry(0, 38, W, searchHeight);
+        pnlTop1->move(4, 4);
+        const int buttonTop = searchHeight - kButtonHeight - 8;
+        const std::pair<QPushButton *, int> record[] = {{btnRecDel, 1}, {btnRecEdit, 2}, {btnRecAdd, 3}};
+        for (const auto &[button, slot] : record) {
+            button->move(slotLeft(slot, 0), buttonTop);
+            button->raise();
+        }
+
+        pnlTop[3]->setGeometry(0, 38 + searchHeight, W, 6);
+        const int gridTop = 38 + searchHeight + 6;
+        pnlTop[2]->setGeometry(0, gridTop, W, H - gridTop);
+        spList->setGeometry(3, 3, W - 105 / kTwipsPerPixel, pnlTop[2]->height() - 105 / kTwipsPerPixel);
+    } catch (const std::exception &e) {
+        ReportError(5, QString::fromLocal8Bit(e.what()), QStringLiteral("Form_Resize"), UnitKind::Form,
+                    QStringLiteral("FrmMain_Admin"));
+    }
+}
