@@ -139,21 +139,22 @@ TEST_F(EditorTest, VatModeSwitchRecomputesLinesAndTotals)
     FrmMain_Sub &e = open(1);
     addLine(u"모니터"_qs, u"3"_qs, u"1000"_qs);
     e.SumTotals();
-    EXPECT_EQ(e.txtData[16]->Text(), u"3000"_qs);
+    EXPECT_EQ(e.txtData[16]->Text(), u"3,000"_qs);
     EXPECT_EQ(e.txtData[17]->Text(), u"300"_qs);
-    EXPECT_EQ(e.txtData[18]->Text(), u"3300"_qs);
+    EXPECT_EQ(e.txtData[18]->Text(), u"3,300"_qs);
 
     e.optVat[0]->click();
     const ItemLine line = e.Line(1);
     EXPECT_EQ(line.supply, u"2727.27"_qs);
     EXPECT_EQ(line.tax, u"272.73"_qs);
     EXPECT_EQ(line.total, u"3000"_qs);
-    EXPECT_EQ(e.txtData[16]->Text(), u"2727.27"_qs);
+    EXPECT_EQ(e.txtData[16]->Text(), u"2,727.27"_qs);
     EXPECT_EQ(e.txtData[17]->Text(), u"272.73"_qs);
-    EXPECT_EQ(e.txtData[18]->Text(), u"3000"_qs);
+    EXPECT_EQ(e.txtData[18]->Text(), u"3,000"_qs);
+    EXPECT_EQ(e.Values().txtData[16], u"2727.27"_qs); // what the statements get
 
     e.optVat[1]->click();
-    EXPECT_EQ(e.txtData[18]->Text(), u"3300"_qs);
+    EXPECT_EQ(e.txtData[18]->Text(), u"3,300"_qs);
 }
 
 TEST_F(EditorTest, SerialsOfTheDayCountUpAndResavingUpdatesTheSameRows)

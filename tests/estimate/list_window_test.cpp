@@ -1,0 +1,305 @@
+// The estimate list window against the private test server.
+
+#include "estimatedb.h"
+
+#include "estimate/estimaterecords.h"
+#include "estimate/frmmain_admin.h"
+
+#include "app/settings.h"
+#include "controls/hcterm.h"
+#include "controls/hctext.h"
+#include "grid/modwinapi.h"
+#include "grid/spreadgrid.h"
+
+#include <QCheckBox>
+#include <QCoreApplication>
+
+using namespace estimatetest;
+
+namespace {
+
+class ListWindowTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        admin = testenv::AdminConnection(u"vorn_inhouse"_qs);
+        ASSERT_TRUE(admin) << "test server not reachable";
+        today = Value(*admin, u"SELECT DATE_FORMAT(CURDATE(), '%Y-%m%d')"_qs);
+        Exec(*admin, u"DELETE FROM estimate_master WHERE estim_serial LIKE '1998-%' OR estim_serial LIKE '%1%'"_qs
+                         .arg(today));
+        // March 1998: one estimate per state and author; April: 60 of one day.
+        struct Row
+        {
+            const char *serial, *date, *state, *author, *name;
+            double total;
+        };
+        for (const Row &r : {Row{"1998-03010001", "1998-03-01", "", "t_me", "빈상태상사", 1000},
+                             Row{"1998-03020001", "1998-03-02", "발행", "t_me", "발행상사", 2000},
+                             Row{"1998-03020002", "1998-03-02", "계약", "t_other", "계약상사", 1000},
+                             Row{"1998-03100001", "1998-03-10", "", "t_other", "남의빈상태", 3000}})
+            Exec(*admin, InsertEstimateSql(QString::fromUtf8(r.serial), QString::fromUtf8(r.date),
+                                           QString::fromUtf8(r.state), QString::fromUtf8(r.author),
+                                           QString::fromUtf8(r.name), r.total));
+        Exec(*admin, u"INSERT INTO estimate_detail (estim_code, estid_name, estid_total) SELECT estim_code, '품목',"
+                      " 1000 FROM estimate_master WHERE estim_serial = '1998-03020002'"_qs);
+        Exec(*admin, u"INSERT INTO estimate_master (estim_serial, estim_date, estim_state, estim_insemp, estim_total)"
+                      " SELECT CONCAT('1998-0401', LPAD(seq, 4, '0')), '1998-04-01', '발행', 't_other', seq"
+                      " FROM seq_1_to_60"_qs);
+
+        ASSERT_TRUE(Connect(u"t_me"_qs));
+        SetFloatMsgLauncher([this](const QString &, const QString &parameters) {
+            notices << parameters;
+            return true;
+        });
+        ResetFloatMsgLookup();
+        QFile::copy(QCoreApplication::applicationFilePath(), home.File(u"FloatMsg"_qs)); // any file will do
+
+        w = std::make_unique<FrmMain_Admin>();
+        w->Form_Load();
+        ASSERT_TRUE(messages.seen.empty());
+    }
+    void TearDown() override
+    {
+        w.reset();
+        SetFloatMsgLauncher(nullptr);
+        DBClose();
+    }
+
+    // A search of March 1998 (or all days).
+    void search(bool ignorePeriod = false)
+    {
+        w->chkSel->setChecked(ignorePeriod);
+        w->mbDate->SetText1(u"1998-03-01"_qs);
+        w->mbDate->SetText2(u"1998-03-31"_qs);
+        w->QueryList(-1, -1);
+    }
+    QStringList column(int col) const
+    {
+        QStringList out;
+        for (int r = 1; r <= w->spList->MaxRows(); ++r)
+            out << w->spList->GetText(col, r);
+        return out;
+    }
+    int rowOf(const QString &serial) const
+    {
+        return int(column(3).indexOf(serial)) + 1;
+    }
+    long sessionCount(const char *statement)
+    {
+        return GetSQLValue(u"SELECT VARIABLE_VALUE FROM information_schema.SESSION_STATUS WHERE VARIABLE_NAME = '%1'"_qs
+                               .arg(QLatin1String(statement)))
+            .toLong();
+    }
+    QString stateInDb(const QString &serial)
+    {
+        return Value(*admin, u"SELECT estim_state FROM estimate_master WHERE estim_serial = '%1'"_qs.arg(serial));
+    }
+
+    testenv::Home home;
+    testenv::Messages messages;
+    std::unique_ptr<cMySQL> admin;
+    std::unique_ptr<FrmMain_Admin> w;
+    QString today;
+    QStringList notices;
+};
+
+TEST_F(ListWindowTest, CaptionAndGridLayout)
+{
+    EXPECT_TRUE(w->windowTitle().startsWith(u"사내견적서 Ver."_qs)) << w->windowTitle().toStdString();
+    EXPECT_TRUE(w->windowTitle().contains(u" (HOST: "_qs + g_sInhouseDBHost + u")"_qs));
+    EXPECT_EQ(w->spList->MaxCols(), 17);
+    EXPECT_EQ(w->spList->GetText(16, 0), u"결    과"_qs);
+    for (int c : {1, 2, 6, 13}) {
+        w->spList->SetCol(c);
+        EXPECT_TRUE(w->spList->ColHidden()) << c;
+    }
+}
+
+TEST_F(ListWindowTest, StatesAndPeriod)
+{
+    search();
+    EXPECT_EQ(column(3), (QStringList{u"1998-03100001"_qs, u"1998-03020002"_qs, u"1998-03020001"_qs,
+                                      u"1998-03010001"_qs})); // highest serial first
+    EXPECT_EQ(column(16), (QStringList{QString(), u"계약"_qs, u"발행"_qs, QString()}));
+    w->spList->SetCol(16);
+    w->spList->SetRow(2);
+    EXPECT_EQ(w->spList->ForeColor(), kColorRed);
+
+    w->chkState[0]->setChecked(false);
+    w->chkState[1]->setChecked(false);
+    search();
+    EXPECT_EQ(column(3), (QStringList{u"1998-03100001"_qs, u"1998-03010001"_qs}));
+    EXPECT_EQ(column(16), (QStringList{QString(), QString()}));
+    // The options are remembered for the next opening.
+    EXPECT_EQ(GetSetting(g_sAppTitle, u"검색조건"_qs, u"발행건만"_qs), u"0"_qs);
+    FrmMain_Admin again;
+    again.Form_Load();
+    EXPECT_FALSE(again.chkState[0]->isChecked());
+    EXPECT_TRUE(again.chkLimit->isChecked());
+}
+
+TEST_F(ListWindowTest, SerialPrefixAndAmount)
+{
+    w->txtInput[0]->SetText(u"1998-0302"_qs);
+    search();
+    EXPECT_EQ(column(3), (QStringList{u"1998-03020002"_qs, u"1998-03020001"_qs}));
+
+    w->mbDate->SetText1(u"1998-03-05"_qs); // the period still applies...
+    w->QueryList(-1, -1);
+    EXPECT_EQ(w->spList->MaxRows(), 0);
+    w->chkSel->setChecked(true); // ...unless it is ignored
+    w->QueryList(-1, -1);
+    EXPECT_EQ(w->spList->MaxRows(), 2);
+
+    w->txtInput[0]->SetText(QString());
+    w->txtInput[6]->SetText(u"0"_qs);
+    search();
+    EXPECT_EQ(w->spList->MaxRows(), 4); // 0 adds no condition
+    w->txtInput[6]->SetText(u"1000"_qs);
+    search();
+    EXPECT_EQ(column(3), (QStringList{u"1998-03020002"_qs, u"1998-03010001"_qs}));
+}
+
+TEST_F(ListWindowTest, LimitOfFiftyShowsTheHighestSerials)
+{
+    w->txtInput[0]->SetText(u"1998-0401"_qs);
+    w->chkLimit->setChecked(true);
+    w->txtLimit->SetText(u"50"_qs);
+    search(true);
+    ASSERT_EQ(w->spList->MaxRows(), 50);
+    EXPECT_EQ(w->spList->GetText(3, 1), u"1998-04010060"_qs);
+    EXPECT_EQ(w->spList->GetText(3, 50), u"1998-04010011"_qs);
+
+    // Only a positive whole number reaches the statement.
+    w->txtLimit->SetText(u"7"_qs);
+    search(true);
+    EXPECT_EQ(w->spList->MaxRows(), 7);
+    w->txtLimit->SetText(u"0"_qs);
+    search(true);
+    EXPECT_EQ(w->spList->MaxRows(), 50);
+    EXPECT_TRUE(messages.seen.empty());
+
+    w->chkLimit->setChecked(false);
+    search(true);
+    EXPECT_EQ(w->spList->MaxRows(), 60);
+}
+
+TEST_F(ListWindowTest, CopyBecomesRowOneWithTodaysSerialAndTheUserAsAuthor)
+{
+    search();
+    const int source = rowOf(u"1998-03020002"_qs);
+    ASSERT_GT(source, 0);
+    const long sourceCode = w->GetRowCode(source);
+    w->spList->SetActiveCell(3, source);
+    w->btnCopy_Click();
+
+    ASSERT_EQ(messages.seen.size(), 1u); // the question
+    EXPECT_EQ(messages.seen[0].text, u"현재 선택된 견적서를 복사하시겠습니까?"_qs);
+    EXPECT_EQ(notices, QStringList{FloatMsgParameters(u"정상적으로 복사되었습니다."_qs, 500)});
+    ASSERT_EQ(w->spList->MaxRows(), 5);
+    EXPECT_EQ(w->spList->GetText(3, 1), today + u"0001"_qs);
+    EXPECT_EQ(w->spList->GetText(5, 1), u"1998-03-02"_qs);
+    EXPECT_EQ(w->spList->GetText(16, 1), u"계약"_qs);
+    EXPECT_EQ(w->spList->GetText(2, 1), u"t_me"_qs);
+    EXPECT_EQ(w->spList->GetText(7, 1), u"계약상사"_qs);
+    EXPECT_EQ(w->spList->GetText(3, source + 1), u"1998-03020002"_qs); // the source moved down
+    const long copy = w->GetRowCode(1);
+    EXPECT_EQ(Value(*admin, u"SELECT COUNT(*) FROM estimate_detail WHERE estim_code = %1"_qs.arg(copy)), u"1"_qs);
+    EXPECT_EQ(Value(*admin, u"SELECT estim_copycode FROM estimate_master WHERE estim_code = %1"_qs.arg(copy)),
+              QString::number(sourceCode));
+}
+
+TEST_F(ListWindowTest, CopyOnAnEmptyGridAsksNothing)
+{
+    w->mbDate->SetText1(u"1990-01-01"_qs);
+    w->mbDate->SetText2(u"1990-01-01"_qs);
+    w->QueryList(-1, -1);
+    ASSERT_EQ(w->spList->MaxRows(), 0);
+    w->btnCopy_Click();
+    ASSERT_EQ(messages.seen.size(), 1u);
+    EXPECT_EQ(messages.seen[0].kind, MsgKind::Plain);
+    EXPECT_EQ(messages.seen[0].text, u"복사 대상의 견적서가 존재하지 않습니다."_qs);
+}
+
+TEST_F(ListWindowTest, StateDoubleClickCyclesOwnEstimates)
+{
+    search();
+    const int row = rowOf(u"1998-03010001"_qs);
+    w->spList_DblClick(16, row);
+    EXPECT_EQ(w->spList->GetText(16, row), u"발행"_qs);
+    EXPECT_EQ(stateInDb(u"1998-03010001"_qs), u"발행"_qs);
+    w->spList_DblClick(16, row);
+    EXPECT_EQ(stateInDb(u"1998-03010001"_qs), u"계약"_qs);
+    w->spList_DblClick(16, row);
+    EXPECT_EQ(stateInDb(u"1998-03010001"_qs), u"발행"_qs);
+    EXPECT_TRUE(messages.seen.empty());
+    EXPECT_EQ(notices.size(), 3);
+}
+
+TEST_F(ListWindowTest, StateOfAnotherAuthorShowsTheMessageAndSendsNothing)
+{
+    search();
+    const int row = rowOf(u"1998-03020002"_qs);
+    const long updates = sessionCount("COM_UPDATE");
+    w->spList_DblClick(16, row);
+    EXPECT_EQ(sessionCount("COM_UPDATE"), updates);
+    ASSERT_EQ(messages.seen.size(), 1u);
+    EXPECT_EQ(messages.seen[0].text, u"이미 추가된 견적서의 수정, 삭제는 본인만 가능합니다."_qs);
+    EXPECT_EQ(w->spList->GetText(16, row), u"계약"_qs);
+    EXPECT_EQ(stateInDb(u"1998-03020002"_qs), u"계약"_qs);
+}
+
+TEST_F(ListWindowTest, ServerRefusesAnotherAuthorsEstimateEvenWhenTheGridIsWrong)
+{
+    // Guards against an author check that lives only in a grid cell.
+    search();
+    const int row = rowOf(u"1998-03020002"_qs);
+    w->spList->SetText(2, row, u"t_me"_qs);
+    w->spList_DblClick(16, row);
+    EXPECT_EQ(stateInDb(u"1998-03020002"_qs), u"계약"_qs);
+    EXPECT_EQ(w->spList->GetText(16, row), u"계약"_qs); // the grid keeps what is stored
+    ASSERT_EQ(messages.seen.size(), 1u);
+    EXPECT_EQ(messages.seen[0].text, u"수정된 내용이 없거나, 자료저장을 실패하였습니다."_qs);
+
+    messages.seen.clear();
+    w->spList->SetActiveCell(3, row);
+    w->RecDelete();
+    ASSERT_EQ(messages.seen.size(), 2u); // the question, then the refusal
+    EXPECT_EQ(messages.seen[1].kind, MsgKind::Warn);
+    EXPECT_EQ(messages.seen[1].text, u"코드[%1]에 해당하는 자료를 삭제할 수 없습니다."_qs.arg(w->GetRowCode(row)));
+    EXPECT_EQ(Value(*admin, u"SELECT COUNT(*) FROM estimate_master WHERE estim_serial = '1998-03020002'"_qs), u"1"_qs);
+    EXPECT_EQ(w->spList->MaxRows(), 4);
+}
+
+TEST_F(ListWindowTest, DeleteOnAnEmptyGridSendsNothing)
+{
+    w->mbDate->SetText1(u"1990-01-01"_qs);
+    w->mbDate->SetText2(u"1990-01-01"_qs);
+    w->QueryList(-1, -1);
+    ASSERT_EQ(w->spList->MaxRows(), 0);
+    const long deletes = sessionCount("COM_DELETE");
+    w->RecDelete();
+    EXPECT_EQ(sessionCount("COM_DELETE"), deletes);
+    ASSERT_EQ(messages.seen.size(), 1u);
+    EXPECT_EQ(messages.seen[0].text, u"먼저 그리드에서 삭제할 자료를 선택하세요."_qs);
+}
+
+TEST_F(ListWindowTest, DeleteOwnEstimateAfterYes)
+{
+    search();
+    const int row = rowOf(u"1998-03020001"_qs);
+    w->spList->SetActiveCell(3, row);
+    messages.answer = MsgAnswer::No;
+    w->RecDelete();
+    EXPECT_EQ(w->spList->MaxRows(), 4);
+    messages.answer = MsgAnswer::Yes;
+    w->RecDelete();
+    EXPECT_EQ(messages.seen.back().title, u"삭제"_qs);
+    EXPECT_EQ(w->spList->MaxRows(), 3);
+    EXPECT_FALSE(column(3).contains(u"1998-03020001"_qs));
+    EXPECT_EQ(Value(*admin, u"SELECT COUNT(*) FROM estimate_master WHERE estim_serial = '1998-03020001'"_qs), u"0"_qs);
+    EXPECT_EQ(notices, QStringList{FloatMsgParameters(u"자료를 삭제하였습니다."_qs, 500)});
+}
+
+} // namespace
