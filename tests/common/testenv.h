@@ -30,6 +30,17 @@ inline QString DbSocket()
 }
 
 
+// The project's source folder (the environment may name another checkout).
+inline QString SourceDir()
+{
+    const QString env = qEnvironmentVariable("ORVIN_SOURCE_DIR");
+#ifdef ORVIN_TEST_SOURCE_DIR
+    return env.isEmpty() ? QStringLiteral(ORVIN_TEST_SOURCE_DIR) : env;
+#else
+    return env;
+#endif
+}
+
 // A program folder and a settings folder of the test's own.
 class Home
 {
@@ -39,7 +50,7 @@ public:
         qputenv("ORVIN_ESTIMATE_HOME", m_program.path().toUtf8());
         qputenv("XDG_CONFIG_HOME", m_config.path().toUtf8());
         // The project's sample site, pointed at the test server.
-        const QString sample = qEnvironmentVariable("ORVIN_SOURCE_DIR") + QStringLiteral("/config/site.ini");
+        const QString sample = SourceDir() + QStringLiteral("/config/site.ini");
         QFile::copy(sample, SitePath());
         QFile(SitePath()).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
         Ini::Write(SitePath(), QStringLiteral("InhouseDB"), QStringLiteral("Port"), QString::number(DbPort()));
