@@ -298,6 +298,10 @@ void FrmMain_Sub::buildWindow()
     }
     txtBigo = new QPlainTextEdit(pnlTop[6]);
     txtBigo->setObjectName(QStringLiteral("txtBigo"));
+    // The memo takes what the remark lines beside it leave; the item grid,
+    // not the memo, gets the window's spare height.
+    txtBigo->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Ignored);
+    txtBigo->setMinimumHeight(48);
     auto *memo = new QHBoxLayout(pnlTop[6]);
     memo->setContentsMargins(6, 4, 6, 4);
     memo->addWidget(label(QStringLiteral("견적서\n메모"), pnlTop[6], 80));
