@@ -3,6 +3,7 @@
 #include "app/siteconfig.h"
 #include "db/dbservice.h"
 #include "estimate/estimaterecords.h"
+#include "grid/gridnumber.h"
 
 #include <cmath>
 
@@ -197,16 +198,7 @@ double RoundAmount(double value)
 
 QString AmountText(double value)
 {
-    QString s = QString::number(RoundAmount(value), 'f', 2);
-    if (s.contains(QLatin1Char('.'))) {
-        while (s.endsWith(QLatin1Char('0')))
-            s.chop(1);
-        if (s.endsWith(QLatin1Char('.')))
-            s.chop(1);
-    }
-    if (s == QLatin1String("-0"))
-        s = QStringLiteral("0");
-    return s;
+    return FormatValue(RoundAmount(value));
 }
 
 QString AmountDisplay(double value)

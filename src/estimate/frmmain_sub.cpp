@@ -176,66 +176,54 @@ void FrmMain_Sub::buildWindow()
     head->setContentsMargins(6, 6, 6, 6);
     head->setSpacing(10);
 
-    auto *left = new QGridLayout;
-    left->setHorizontalSpacing(4);
-    left->setVerticalSpacing(3);
-    auto *recvTitle = new SSPanel(QStringLiteral("수\n신\n자"), pnlTop[1]);
-    recvTitle->SetBackColor(kTeal);
-    recvTitle->setFixedWidth(28);
-    left->addWidget(recvTitle, 0, 0, 6, 1);
-    left->addWidget(label(QStringLiteral("*일련번호"), pnlTop[1]), 0, 1);
-    left->addWidget(field(0, 120), 0, 2);
-    left->addWidget(label(QStringLiteral("*견적일시"), pnlTop[1]), 0, 3);
-    left->addWidget(mbDate, 0, 4);
-    left->addWidget(label(QStringLiteral("*유효기간"), pnlTop[1]), 1, 1);
-    left->addWidget(field(15), 1, 2);
-    left->addWidget(label(QStringLiteral("*수신자상호"), pnlTop[1]), 1, 3);
-    left->addWidget(field(1, 160), 1, 4);
-    left->addWidget(label(QStringLiteral("수신자명"), pnlTop[1]), 2, 1);
-    auto *nameRow = new QHBoxLayout;
-    nameRow->addWidget(field(2), 1);
-    nameRow->addWidget(unit(QStringLiteral("귀하"), pnlTop[1]));
-    left->addLayout(nameRow, 2, 2);
-    left->addWidget(label(QStringLiteral("팩    스"), pnlTop[1]), 2, 3);
-    left->addWidget(field(3), 2, 4);
-    left->addWidget(label(QStringLiteral("전화번호"), pnlTop[1]), 3, 1);
-    left->addWidget(field(4), 3, 2);
-    left->addWidget(label(QStringLiteral("수신처담당"), pnlTop[1]), 3, 3);
-    left->addWidget(field(5), 3, 4);
-    left->addWidget(label(QStringLiteral("휴대전화"), pnlTop[1]), 4, 1);
-    left->addWidget(field(6), 4, 2);
-    left->addWidget(label(QStringLiteral("E - Mail"), pnlTop[1]), 4, 3);
-    left->addWidget(field(24), 4, 4);
-    left->setColumnStretch(2, 1);
-    left->setColumnStretch(4, 1);
-    head->addLayout(left, 1);
-
-    auto *right = new QGridLayout;
-    right->setHorizontalSpacing(4);
-    right->setVerticalSpacing(3);
-    auto *supTitle = new SSPanel(QStringLiteral("공\n급\n자"), pnlTop[1]);
-    supTitle->SetBackColor(kTeal);
-    supTitle->setFixedWidth(28);
-    right->addWidget(supTitle, 0, 0, 6, 1);
-    right->addWidget(label(QStringLiteral("*등록번호"), pnlTop[1]), 0, 1);
-    right->addWidget(field(7), 0, 2);
-    right->addWidget(label(QStringLiteral("*상    호"), pnlTop[1]), 1, 1);
-    right->addWidget(field(8), 1, 2);
-    right->addWidget(label(QStringLiteral("*대표자명"), pnlTop[1]), 1, 3);
-    right->addWidget(field(9), 1, 4);
-    right->addWidget(label(QStringLiteral("*사업장주소"), pnlTop[1]), 2, 1);
-    right->addWidget(field(10), 2, 2, 1, 3);
-    right->addWidget(label(QStringLiteral("*업    태"), pnlTop[1]), 3, 1);
-    right->addWidget(field(11), 3, 2);
-    right->addWidget(label(QStringLiteral("*종    목"), pnlTop[1]), 3, 3);
-    right->addWidget(field(12), 3, 4);
-    right->addWidget(label(QStringLiteral("*전화번호"), pnlTop[1]), 4, 1);
-    right->addWidget(field(13), 4, 2);
-    right->addWidget(label(QStringLiteral("*Orvin담당"), pnlTop[1]), 4, 3);
-    right->addWidget(field(14), 4, 4);
-    right->setColumnStretch(2, 1);
-    right->setColumnStretch(4, 1);
-    head->addLayout(right, 1);
+    // Each block: a caption panel over its rows, then caption and field
+    // pairs at (row, column); a field may span further columns.
+    struct Cell
+    {
+        int row, col;
+        const char *caption;
+        int field; // txtData index; -1 for the date control
+        int span;
+    };
+    const Cell recipient[] = {
+        {0, 1, "*일련번호", 0, 1},  {0, 3, "*견적일시", -1, 1},  {1, 1, "*유효기간", 15, 1},
+        {1, 3, "*수신자상호", 1, 1}, {2, 1, "수신자명", 2, 1},     {2, 3, "팩    스", 3, 1},
+        {3, 1, "전화번호", 4, 1},    {3, 3, "수신처담당", 5, 1},   {4, 1, "휴대전화", 6, 1},
+        {4, 3, "E - Mail", 24, 1},
+    };
+    const Cell supplier[] = {
+        {0, 1, "*등록번호", 7, 1},  {1, 1, "*상    호", 8, 1},   {1, 3, "*대표자명", 9, 1},
+        {2, 1, "*사업장주소", 10, 3}, {3, 1, "*업    태", 11, 1}, {3, 3, "*종    목", 12, 1},
+        {4, 1, "*전화번호", 13, 1}, {4, 3, "*Orvin담당", 14, 1},
+    };
+    auto block = [this, head](const QString &title, const auto &cells) {
+        auto *grid = new QGridLayout;
+        grid->setHorizontalSpacing(4);
+        grid->setVerticalSpacing(3);
+        auto *caption = new SSPanel(title, pnlTop[1]);
+        caption->SetBackColor(kTeal);
+        caption->setFixedWidth(28);
+        grid->addWidget(caption, 0, 0, 5, 1);
+        for (const Cell &c : cells) {
+            grid->addWidget(label(QString::fromUtf8(c.caption), pnlTop[1]), c.row, c.col);
+            QWidget *input = c.field < 0 ? static_cast<QWidget *>(mbDate) : field(c.field);
+            if (c.field == 2) { // the name is addressed with "귀하"
+                auto *row = new QHBoxLayout;
+                row->addWidget(input, 1);
+                row->addWidget(unit(QStringLiteral("귀하"), pnlTop[1]));
+                grid->addLayout(row, c.row, c.col + 1);
+            } else {
+                grid->addWidget(input, c.row, c.col + 1, 1, c.span);
+            }
+        }
+        grid->setColumnStretch(2, 1);
+        grid->setColumnStretch(4, 1);
+        head->addLayout(grid, 1);
+    };
+    block(QStringLiteral("수\n신\n자"), recipient);
+    block(QStringLiteral("공\n급\n자"), supplier);
+    txtData[0]->setMinimumWidth(120);
+    txtData[1]->setMinimumWidth(160);
 
     // Item panel: the line count and the line buttons above the grid.
     lblData = new QLabel(pnlTop[2]);
