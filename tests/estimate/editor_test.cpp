@@ -124,7 +124,11 @@ TEST_F(EditorTest, NewEstimateShowsPresetTodayAndVatSeparate)
 TEST_F(EditorTest, ElevenLinesAtMost)
 {
     FrmMain_Sub &e = open(1);
-    for (int i = 0; i < 11; ++i)
+    QApplication::setActiveWindow(&e);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&e));
+    QTest::keyClick(e.txtData[1]->findChild<QLineEdit *>(), Qt::Key_F2); // F2 adds a line like its button
+    EXPECT_EQ(e.spList->MaxRows(), 1);
+    for (int i = 1; i < 11; ++i)
         e.btnRecAdd->click();
     EXPECT_TRUE(messages.seen.empty());
     e.btnRecAdd->click();
@@ -259,6 +263,11 @@ TEST_F(EditorTest, AnotherAuthorsEstimateIsReadOnly)
     EXPECT_FALSE(e.btnRecDel->isEnabled());
     EXPECT_TRUE(e.btnPrint->isEnabled());
     EXPECT_TRUE(e.btnImage->isEnabled());
+    // The F-keys act only through enabled buttons.
+    QApplication::setActiveWindow(&e);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&e));
+    QTest::keyClick(e.txtData[1]->findChild<QLineEdit *>(), Qt::Key_F2);
+    EXPECT_EQ(e.spList->MaxRows(), 0);
     // Even a save forced past the window changes nothing on the server.
     EXPECT_FALSE(e.SaveMaster());
     messages.seen.clear();
