@@ -97,7 +97,19 @@ int main(int argc, char **argv)
         if (best < 0 || us < best)
             best = us;
     }
-    QTextStream(stdout) << "rows=" << w.spList->MaxRows() << " best_us=" << best << '\n';
+    // The statement alone, for the breakdown.
+    qint64 queryBest = -1;
+    for (int i = 0; i < reps; ++i) {
+        QElapsedTimer t;
+        t.start();
+        RecordSet rs;
+        GetRecordset(rs, QueryListSql(everything()));
+        const qint64 us = t.nsecsElapsed() / 1000;
+        if (queryBest < 0 || us < queryBest)
+            queryBest = us;
+    }
+    QTextStream(stdout) << "rows=" << w.spList->MaxRows() << " best_us=" << best << " query_only_us=" << queryBest
+                        << '\n';
     DBClose();
     return 0;
 }

@@ -371,22 +371,26 @@ ListSearch FrmMain_Admin::CurrentSearch(long nCode) const
     return s;
 }
 
-void FrmMain_Admin::setStateCell(int row, const QString &state)
+void FrmMain_Admin::setStateCell(int row, const QString &state, bool freshRow)
 {
     spList->SetText(16, row, state);
+    const std::optional<long> color = StateColor(state);
+    // A row of a new search has no colour yet, and black is the default:
+    // only red needs setting there.
+    if (!color || (freshRow && *color == kColorBlack))
+        return;
     spList->SetCol(16);
     spList->SetRow(row);
-    if (const std::optional<long> color = StateColor(state))
-        spList->SetForeColor(*color);
+    spList->SetForeColor(*color);
 }
 
-void FrmMain_Admin::writeRow(const RecordSet &rs, int row, bool withReceiptAndSupplier)
+void FrmMain_Admin::writeRow(const RecordSet &rs, int row, bool withReceiptAndSupplier, bool freshRow)
 {
     // The record set's columns are the grid's columns 1 to 17 in order.
     for (int c = 1; c <= 14; ++c)
         spList->SetText(c, row, rs.Fields(c - 1).Value);
     spList->SetText(15, row, VatText(rs.Fields(14).Value));
-    setStateCell(row, rs.Fields(15).Value);
+    setStateCell(row, rs.Fields(15).Value, freshRow);
     if (!withReceiptAndSupplier)
         return;
     spList->SetText(17, row, rs.Fields(16).Value);
@@ -412,7 +416,7 @@ void FrmMain_Admin::QueryList(long nCode, int nRow)
             spList->SetMaxRows(int(count));
         int row = full ? 0 : nRow;
         for (; !rs.Eof(); rs.MoveNext())
-            writeRow(rs, ++row, true);
+            writeRow(rs, ++row, true, full);
         CloseRecordset(rs);
         spList->SetRow(-1);
         spList->SetCol(7);
@@ -447,7 +451,7 @@ void FrmMain_Admin::InsertData(long nCode, int eUpdateMode)
         return;
     RecordSet rs;
     if (GetRecordset(rs, InsertDataSql(nCode)) >= 1)
-        writeRow(rs, target, false);
+        writeRow(rs, target, false, false);
     CloseRecordset(rs);
 }
 

@@ -90,8 +90,11 @@ private:
     void designGrid();
     void setSearchDefaults();
     void Form_Resize();
-    void writeRow(const class RecordSet &rs, int row, bool withReceiptAndSupplier);
-    void setStateCell(int row, const QString &state);
+    // Writes one estimate into a grid row (columns 1 to 16, with column 17
+    // and the supplier colour when asked); a fresh row of a full search has
+    // no colours to overwrite.
+    void writeRow(const class RecordSet &rs, int row, bool withReceiptAndSupplier, bool freshRow);
+    void setStateCell(int row, const QString &state, bool freshRow = false);
     void openEditor(int eUpdateMode, long nCode);
     void saveOption(const QString &key, bool checked);
 
