@@ -386,15 +386,17 @@ void FrmMain_Admin::setStateCell(int row, const QString &state, bool freshRow)
 
 void FrmMain_Admin::writeRow(const RecordSet &rs, int row, bool withReceiptAndSupplier, bool freshRow)
 {
-    // The record set's columns are the grid's columns 1 to 17 in order.
+    // The record set's columns are the grid's columns 1 to 17 in order; the
+    // values are read by position, straight from the record set's table.
+    const int r = int(rs.AbsolutePosition());
     for (int c = 1; c <= 14; ++c)
-        spList->SetText(c, row, rs.Fields(c - 1).Value);
-    spList->SetText(15, row, VatText(rs.Fields(14).Value));
-    setStateCell(row, rs.Fields(15).Value, freshRow);
+        spList->SetText(c, row, rs.Value(r, c - 1));
+    spList->SetText(15, row, VatText(rs.Value(r, 14)));
+    setStateCell(row, rs.Value(r, 15), freshRow);
     if (!withReceiptAndSupplier)
         return;
-    spList->SetText(17, row, rs.Fields(16).Value);
-    if (!m_secondCompany.isEmpty() && rs.Fields(3).Value == m_secondCompany) {
+    spList->SetText(17, row, rs.Value(r, 16));
+    if (!m_secondCompany.isEmpty() && rs.Value(r, 3) == m_secondCompany) {
         spList->SetCol(4);
         spList->SetRow(row);
         spList->SetForeColor(kColorBlue);
