@@ -40,6 +40,10 @@ home="$here/.local/demo-home"
 mkdir -p "$home"
 sed "s/^Port=.*/Port=$port/" config/site.ini > "$home/site.ini"
 chmod 600 "$home/site.ini"
+# The companion programs the program starts live in its program folder.
+for tool in FloatMsg; do
+  [ -x "$here/build/bin/$tool" ] && ln -sf "$here/build/bin/$tool" "$home/$tool"
+done
 export ORVIN_ESTIMATE_HOME="$home"
 
 echo

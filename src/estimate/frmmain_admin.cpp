@@ -1,5 +1,7 @@
 #include "frmmain_admin.h"
 
+#include "estimate/frmmain_sub.h"
+
 #include "estimate/estimatestore.h"
 
 #include "app/appservices.h"
@@ -46,12 +48,6 @@ constexpr int kSlotTwips = 1155;
 constexpr int kButtonWidth = 75;
 constexpr int kButtonHeight = 28;
 
-FrmMain_Admin::EditorOpener &editorOpener()
-{
-    static FrmMain_Admin::EditorOpener opener;
-    return opener;
-}
-
 struct ColumnDesign
 {
     const char *header;
@@ -95,11 +91,6 @@ QString GetCellText(SpreadGrid *grid, int col, int row)
     if (row == -2)
         row = grid->ActiveRow();
     return grid->GetText(col, row);
-}
-
-void FrmMain_Admin::SetEditorOpener(EditorOpener opener)
-{
-    editorOpener() = std::move(opener);
 }
 
 FrmMain_Admin::FrmMain_Admin(QWidget *parent)
@@ -281,13 +272,6 @@ void FrmMain_Admin::buildControls()
     key(Qt::Key_F2, [this] { if (btnRecAdd->isEnabled()) btnRecAdd_Click(); });
     key(Qt::Key_F4, [this] { RecDelete(); });
     key(Qt::Key_F7, [this] { /* list printing comes with grid printing */ });
-
-    const bool haveEditor = bool(editorOpener());
-    for (QPushButton *b : {btnRecAdd, btnRecEdit}) {
-        b->setEnabled(haveEditor);
-        if (!haveEditor)
-            b->setToolTip(QStringLiteral("견적서 편집 창은 편집 기능과 함께 제공됩니다."));
-    }
 }
 
 void FrmMain_Admin::Form_Load()
@@ -499,8 +483,9 @@ void FrmMain_Admin::spList_DblClick(int Col, int Row)
 
 void FrmMain_Admin::openEditor(int eUpdateMode, long nCode)
 {
-    if (editorOpener())
-        editorOpener()(this, eUpdateMode, nCode);
+    FrmMain_Sub editor(this);
+    editor.SetFormMode(eUpdateMode, this, nCode);
+    editor.exec();
 }
 
 void FrmMain_Admin::btnRecAdd_Click()

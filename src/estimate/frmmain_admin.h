@@ -34,12 +34,6 @@ public:
     // first search.
     void Form_Load();
 
-    // The editor: called with mode 1 and code 0 for a new estimate, 2 and
-    // the estimate's code for an existing one. Without one the add and edit
-    // buttons are disabled.
-    using EditorOpener = std::function<void(FrmMain_Admin *caller, int eUpdateMode, long nCode)>;
-    static void SetEditorOpener(EditorOpener opener);
-
     void QueryList(long nCode, int nRow);
     void InsertData(long nCode, int eUpdateMode);
     long GetRowCode(int row) const;

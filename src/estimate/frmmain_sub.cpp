@@ -10,6 +10,7 @@
 #include "db/dbservice.h"
 #include "estimate/estimaterecords.h"
 #include "estimate/frmclient_search.h"
+#include "estimate/frmmain_admin.h"
 #include "estimate/serialinsert.h"
 #include "grid/gridnumber.h"
 #include "grid/mduspread.h"
@@ -791,9 +792,8 @@ void FrmMain_Sub::RememberSupplier()
 
 void FrmMain_Sub::callBackList()
 {
-    if (m_frmTemp && m_frmTemp->objectName() == u"FrmMain_Admin")
-        QMetaObject::invokeMethod(m_frmTemp, "InsertData", Qt::DirectConnection, Q_ARG(long, m_nCode),
-                                  Q_ARG(int, m_eUpdateMode));
+    if (auto *list = qobject_cast<FrmMain_Admin *>(m_frmTemp); list && list->objectName() == u"FrmMain_Admin")
+        list->InsertData(m_nCode, m_eUpdateMode);
 }
 
 void FrmMain_Sub::afterSuccessfulSave()

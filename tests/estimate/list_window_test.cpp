@@ -4,6 +4,7 @@
 
 #include "estimate/estimaterecords.h"
 #include "estimate/frmmain_admin.h"
+#include "estimate/frmmain_sub.h"
 
 #include "app/settings.h"
 #include "controls/hcterm.h"
@@ -12,7 +13,9 @@
 #include "grid/spreadgrid.h"
 
 #include <QCheckBox>
-#include <QCoreApplication>
+#include <QApplication>
+#include <QPushButton>
+#include <QTimer>
 
 using namespace estimatetest;
 
@@ -300,6 +303,56 @@ TEST_F(ListWindowTest, DeleteOwnEstimateAfterYes)
     EXPECT_FALSE(column(3).contains(u"1998-03020001"_qs));
     EXPECT_EQ(Value(*admin, u"SELECT COUNT(*) FROM estimate_master WHERE estim_serial = '1998-03020001'"_qs), u"0"_qs);
     EXPECT_EQ(notices, QStringList{FloatMsgParameters(u"자료를 삭제하였습니다."_qs, 500)});
+}
+
+} // namespace
+
+namespace {
+
+// The road of a new estimate: "추가 F2" opens the editor, the save shows the
+// estimate as the list's first row at once, "수정" opens it again.
+TEST_F(ListWindowTest, AddOpensTheEditorAndTheSavedEstimateLeadsTheList)
+{
+    search();
+    const int before = w->spList->MaxRows();
+    g_sUserName = u"테스트"_qs;
+    long saved = 0;
+    QTimer::singleShot(0, [&] {
+        auto *editor = qobject_cast<FrmMain_Sub *>(QApplication::activeModalWidget());
+        ASSERT_NE(editor, nullptr);
+        EXPECT_EQ(editor->UpdateMode(), 1);
+        editor->txtData[1]->SetText(u"목록에서 새로"_qs);
+        editor->txtData[15]->SetText(u"30일"_qs);
+        editor->btnRecAdd->click();
+        editor->spList->SetText(2, 1, u"품목"_qs);
+        editor->spList->SetText(4, 1, u"2"_qs);
+        editor->spList->SetText(5, 1, u"500"_qs);
+        messages.answer = MsgAnswer::Yes;
+        editor->btnSave->click();
+        saved = editor->Code();
+        messages.answer = MsgAnswer::No;
+        editor->BtnClose->click();
+    });
+    w->btnRecAdd->click();
+    ASSERT_GT(saved, 0);
+    EXPECT_EQ(w->spList->MaxRows(), before + 1);
+    EXPECT_EQ(w->GetRowCode(1), saved);
+    bool serialShown = false;
+    for (int c = 1; c <= w->spList->MaxCols(); ++c)
+        serialShown |= w->spList->GetText(c, 1) == today + u"0001"_qs;
+    EXPECT_TRUE(serialShown);
+
+    w->spList->SetActiveCell(3, 1);
+    QTimer::singleShot(0, [&] {
+        auto *editor = qobject_cast<FrmMain_Sub *>(QApplication::activeModalWidget());
+        ASSERT_NE(editor, nullptr);
+        EXPECT_EQ(editor->UpdateMode(), 2);
+        EXPECT_EQ(editor->txtData[1]->Text(), u"목록에서 새로"_qs);
+        EXPECT_EQ(editor->spList->MaxRows(), 1);
+        messages.answer = MsgAnswer::No;
+        editor->BtnClose->click();
+    });
+    w->btnRecEdit->click();
 }
 
 } // namespace
