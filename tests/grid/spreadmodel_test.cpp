@@ -1,0 +1,230 @@
+#include "grid/spreadmodel.h"
+#include "grid/textcolumn.h"
+
+#include <QAbstractItemModelTester>
+#include <QSignalSpy>
+#include <gtest/gtest.h>
+
+namespace {
+
+QStringList column(const SpreadModel &m, int col)
+{
+    QStringList out;
+    for (int r = 1; r <= m.MaxRows(); ++r)
+        out << m.GetText(col, r);
+    return out;
+}
+
+TEST(TextColumn, KeepsNarrowAndWideTextsThroughOverwritesAndMoves)
+{
+    TextColumn c;
+    c.Resize(4);
+    c.Set(0, u"abc");
+    c.Set(1, u"견적서 123");
+    c.Set(2, u"é");
+    // Longer and shorter overwrites, many times, force compaction.
+    for (int i = 0; i < 3000; ++i)
+        c.Set(3, QString(i % 7 + 1, QChar(i % 2 ? u'가' : u'x')));
+    c.Set(0, u"ab");
+    EXPECT_EQ(c.Get(0), QStringLiteral("ab"));
+    EXPECT_EQ(c.Get(1), QStringLiteral("견적서 123"));
+    EXPECT_EQ(c.Get(2), QStringLiteral("é"));
+    EXPECT_EQ(c.Get(3), QString(2999 % 7 + 1, QChar(u'가')));
+    c.Insert(1, 2);
+    EXPECT_TRUE(c.IsEmpty(1));
+    EXPECT_EQ(c.Get(3), QStringLiteral("견적서 123"));
+    c.Remove(0, 3);
+    EXPECT_EQ(c.Get(0), QStringLiteral("견적서 123"));
+    c.Permute({2, 0, 1});
+    EXPECT_EQ(c.Get(1), QStringLiteral("견적서 123"));
+    c.Squeeze();
+    EXPECT_EQ(c.Get(1), QStringLiteral("견적서 123"));
+}
+
+TEST(SpreadModel, StructureChangesPassTheModelTester)
+{
+    SpreadModel m;
+    QAbstractItemModelTester tester(&m, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    m.SetMaxCols(4);
+    m.SetMaxRows(6);
+    for (int r = 1; r <= 6; ++r)
+        m.SetText(1, r, QString::number(r));
+    m.InsertRows(2, 2);
+    m.DeleteRows(1, 3);
+    m.SortByColumn(1, false);
+    m.SetMaxRows(2);
+    m.SetMaxCols(2);
+    m.SetMaxRows(0);
+    m.SetMaxRows(3);
+    EXPECT_EQ(m.rowCount(), 3);
+}
+
+TEST(SpreadModel, InsertAndDeleteRowsKeepTheRowCount)
+{
+    SpreadModel m;
+    m.SetMaxCols(2);
+    m.SetMaxRows(4);
+    for (int r = 1; r <= 4; ++r) {
+        m.SetText(1, r, QString::number(r));
+        m.SetCellTag(0, r, QStringLiteral("t%1").arg(r));
+    }
+    m.SetBackColor(-1, 3, 255);
+    m.SetRowHidden(4, true);
+
+    m.SetMaxRows(5); // the caller grows the grid first, as the list window does
+    m.InsertRows(1, 1);
+    EXPECT_EQ(column(m, 1), (QStringList{"", "1", "2", "3", "4"}));
+    EXPECT_EQ(m.CellTag(0, 4), QStringLiteral("t3"));
+    EXPECT_EQ(m.BackColor(2, 4), 255);
+    EXPECT_TRUE(m.RowHidden(5));
+
+    // Without growing, the last row is pushed out.
+    m.InsertRows(2, 1);
+    EXPECT_EQ(column(m, 1), (QStringList{"", "", "1", "2", "3"}));
+    EXPECT_FALSE(m.RowHidden(5)) << "the hidden row 4 was pushed out";
+
+    m.DeleteRows(1, 2);
+    EXPECT_EQ(column(m, 1), (QStringList{"1", "2", "3", "", ""}));
+    EXPECT_EQ(m.MaxRows(), 5);
+    EXPECT_EQ(m.DataRowCnt(), 3);
+    EXPECT_EQ(m.BackColor(1, 3), 255);
+    EXPECT_EQ(m.CellTag(0, 3), QStringLiteral("t3"));
+}
+
+TEST(SpreadModel, LatestSettingCoveringACellWins)
+{
+    SpreadModel m;
+    m.SetMaxCols(3);
+    m.SetMaxRows(3);
+    m.SetBackColor(2, -1, 100); // column
+    m.SetBackColor(-1, 2, 200); // row, later
+    EXPECT_EQ(m.BackColor(2, 2), 200);
+    EXPECT_EQ(m.BackColor(2, 1), 100);
+    m.SetBackColor(2, 2, 300); // cell, later still
+    EXPECT_EQ(m.BackColor(2, 2), 300);
+    m.SetBackColor(-1, 2, 400);
+    EXPECT_EQ(m.BackColor(2, 2), 400);
+    // Whole-row reads see the row's own setting.
+    EXPECT_EQ(m.BackColor(-1, 2), 400);
+    m.SetOddEvenRowColor(0xffffff, 0, 777, 0);
+    EXPECT_EQ(m.BackColor(1, 2), 400) << "an explicit colour beats the even-row shading";
+    EXPECT_EQ(m.BackColor(1, 1), 0xffffff);
+    EXPECT_EQ(m.BackColor(3, 3), 0xffffff);
+    m.SetBackColor(-1, -1, 5); // every data cell
+    EXPECT_EQ(m.BackColor(2, 2), 5);
+    EXPECT_EQ(m.BackColor(2, 0), -1) << "the header row is not a data cell";
+}
+
+TEST(SpreadModel, NumberCellsKeepTheirLimits)
+{
+    SpreadModel m;
+    m.SetMaxCols(2);
+    m.SetMaxRows(1);
+    m.SetCellType(1, -1, CellTypeSpec{CellTypeValue::Number, 2, -100, 100, true});
+    m.SetText(1, 1, QStringLiteral("12.345"));
+    EXPECT_EQ(m.GetText(1, 1), QStringLiteral("12.345")) << "the value is kept, only the screen rounds";
+    EXPECT_EQ(m.data(m.index(0, 0)).toString(), QStringLiteral("12.35"));
+    m.SetText(1, 1, QStringLiteral("250"));
+    EXPECT_EQ(m.GetText(1, 1), QStringLiteral("100"));
+    m.SetText(1, 1, QStringLiteral("-1,000"));
+    EXPECT_EQ(m.GetText(1, 1), QStringLiteral("-100"));
+    m.SetText(1, 1, QStringLiteral("abc"));
+    EXPECT_EQ(m.GetText(1, 1), QString());
+    // Typing is refused rather than clamped; the cell keeps its value.
+    m.SetText(1, 1, QStringLiteral("5"));
+    QSignalSpy edited(&m, &SpreadModel::CellEdited);
+    EXPECT_FALSE(m.setData(m.index(0, 0), QStringLiteral("101")));
+    EXPECT_FALSE(m.setData(m.index(0, 0), QStringLiteral("x")));
+    EXPECT_EQ(m.GetText(1, 1), QStringLiteral("5"));
+    EXPECT_TRUE(m.setData(m.index(0, 0), QStringLiteral("99")));
+    EXPECT_EQ(edited.count(), 1);
+    EXPECT_EQ(m.data(m.index(0, 0), Qt::TextAlignmentRole).toInt() & Qt::AlignHorizontal_Mask, int(Qt::AlignRight));
+}
+
+TEST(SpreadModel, SuspendedChangesSendOneSignalOnResume)
+{
+    SpreadModel m;
+    m.SetMaxCols(3);
+    m.SetMaxRows(100);
+    QSignalSpy changed(&m, &QAbstractItemModel::dataChanged);
+    m.SetSuspended(true);
+    for (int r = 1; r <= 100; ++r)
+        m.SetText(2, r, QStringLiteral("x"));
+    EXPECT_EQ(changed.count(), 0);
+    m.SetSuspended(false);
+    EXPECT_EQ(changed.count(), 1);
+    m.SetText(2, 1, QStringLiteral("y"));
+    EXPECT_EQ(changed.count(), 2);
+}
+
+struct SearchCase
+{
+    const char *name;
+    bool byColumn;
+    int line, after;
+    const char16_t *text;
+    int flags;
+    int expected;
+};
+
+class SpreadSearchTest : public ::testing::TestWithParam<SearchCase>
+{
+};
+
+TEST_P(SpreadSearchTest, FirstHitAfterStart)
+{
+    SpreadModel m;
+    m.SetMaxCols(3);
+    m.SetMaxRows(4);
+    const char16_t *cells[4][3] = {{u"Apple", u"견적서", u"1000"},
+                                   {u"apple pie", u"견적", u""},
+                                   {u"Banana", u"견적서", u"2500"},
+                                   {u"APPLE", u"", u"1000"}};
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 3; ++c)
+            m.SetText(c + 1, r + 1, QString::fromUtf16(cells[r][c]));
+    m.SetCellType(3, -1, CellTypeSpec{CellTypeValue::Number, 0, 0, 1e9, true});
+    const SearchCase &c = GetParam();
+    const QString text = QString::fromUtf16(c.text);
+    const int hit = c.byColumn ? m.SearchCol(c.line, c.after, -1, text, c.flags)
+                               : m.SearchRow(c.line, c.after, -1, text, c.flags);
+    EXPECT_EQ(hit, c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SpreadSearchTest,
+    ::testing::Values(SearchCase{"WholeCellIgnoresCase", true, 1, 1, u"apple", 0, 4},
+                      SearchCase{"WholeCellFromTop", true, 1, 0, u"apple", 0, 1},
+                      SearchCase{"PartialContains", true, 1, 1, u"PIE", 2, 2},
+                      SearchCase{"CaseSensitive", true, 1, 0, u"APPLE", 8, 4},
+                      SearchCase{"KoreanWhole", true, 2, 1, u"견적서", 0, 3},
+                      SearchCase{"NoHit", true, 2, 3, u"견적서", 0, -1},
+                      SearchCase{"ShownNumberText", true, 3, 0, u"2,500", 0, 3},
+                      SearchCase{"StoredNumberText", true, 3, 0, u"2500", 0, 3},
+                      SearchCase{"RowAfterColumn", false, 1, 1, u"1", 2, 3},
+                      SearchCase{"RowNoHitAfterLast", false, 4, 3, u"1", 2, -1},
+                      SearchCase{"EmptyTextNeverMatches", true, 2, 0, u"", 2, -1}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST(SpreadModel, SortMovesRowsWithTheirProperties)
+{
+    SpreadModel m;
+    m.SetMaxCols(2);
+    m.SetMaxRows(4);
+    const QStringList amounts{"900", "10000", "", "25"};
+    for (int r = 1; r <= 4; ++r) {
+        m.SetText(1, r, amounts[r - 1]);
+        m.SetText(2, r, QStringLiteral("row%1").arg(r));
+    }
+    m.SetCellType(1, -1, CellTypeSpec{CellTypeValue::Number, 0, 0, 1e9, true});
+    m.SetForeColor(2, 2, 255);
+    m.SetRowHidden(4, true);
+    m.SortByColumn(1, true); // by value, not by text: 25 < 900 < 10000
+    EXPECT_EQ(column(m, 2), (QStringList{"row3", "row4", "row1", "row2"}));
+    EXPECT_EQ(m.ForeColor(2, 4), 255);
+    EXPECT_TRUE(m.RowHidden(2));
+    m.SortByColumn(2, false);
+    EXPECT_EQ(column(m, 2), (QStringList{"row4", "row3", "row2", "row1"}));
+}
+
+} // namespace
