@@ -99,6 +99,10 @@ void LoadFormIni(QWidget *form)
         if (top && *top > 0)
             form->move(form->x(), int(std::lround(*top / kTwipsPerPixel)));
         // The stored size is the outer size; the frame is the window system's.
+        // A window not yet created knows no frame, and would grow by it at
+        // every opening.
+        if (form->isWindow() && !form->testAttribute(Qt::WA_WState_Created))
+            form->winId();
         const QSize frame = form->frameGeometry().size() - form->size();
         const auto width = NumericValue(readValue(file, pos, QStringLiteral("Width")));
         if (width && *width >= 0) // a negative size is refused and skipped

@@ -43,6 +43,7 @@ std::vector<PopupMenuEntry> ParsePopupItems(const QStringList &items)
     bool disableNext = false;
     for (const QString &item : items) {
         if (item == QLatin1String("-")) {
+            disableNext = false; // the mark belongs to the string right after it
             PopupMenuEntry e;
             e.separator = true;
             entries.push_back(e);

@@ -38,6 +38,13 @@ public:
         }
         return editor;
     }
+    void setEditorData(QWidget *editor, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::setEditorData(editor, index);
+        // Typing into a cell replaces its text, as in every spreadsheet.
+        if (auto *line = qobject_cast<QLineEdit *>(editor))
+            line->selectAll();
+    }
 
 private:
     SpreadGrid *m_grid;
@@ -184,8 +191,6 @@ SpreadGrid::SpreadGrid(QWidget *parent)
         syncSpans();
     });
     connect(this, &QAbstractItemView::clicked, this, [this](const QModelIndex &i) { emit Click(i.column() + 1, i.row() + 1); });
-    connect(this, &QAbstractItemView::doubleClicked, this,
-            [this](const QModelIndex &i) { emit DblClick(i.column() + 1, i.row() + 1); });
     connect(m_hHeader, &QHeaderView::sectionClicked, this, [this](int section) {
         emit Click(section + 1, 0);
         if (m_userColAction == 1) {
@@ -295,6 +300,10 @@ void SpreadGrid::SetTopRow(int row)
 {
     if (row < 1 || row > MaxRows())
         return;
+    // Rows hidden or added just now are not laid out yet; the scroll range
+    // must count them.
+    executeDelayedItemsLayout();
+    updateGeometries();
     // Per-item scrolling: the scroll value is the visual position of the
     // top row, counting visible rows only.
     int value = 0;
@@ -645,6 +654,16 @@ void SpreadGrid::mouseReleaseEvent(QMouseEvent *event)
 {
     QTableView::mouseReleaseEvent(event);
     emitMouseUp(event, viewport());
+}
+
+void SpreadGrid::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    // Reported before editing starts: the view's own signal is not sent for
+    // a double-click that opens an editor.
+    const QModelIndex i = indexAt(event->position().toPoint());
+    if (i.isValid() && event->button() == Qt::LeftButton)
+        emit DblClick(i.column() + 1, i.row() + 1);
+    QTableView::mouseDoubleClickEvent(event);
 }
 
 void SpreadGrid::currentChanged(const QModelIndex &current, const QModelIndex &previous)

@@ -131,7 +131,7 @@ TEST_F(FindDialogTest, StepsThroughMatchesAndSaysWhenNothingElseMatches)
         EXPECT_EQ(d->cboFindDir->currentText(), QStringLiteral("행(가로방향)"));
         EXPECT_EQ(d->txtFindWd->text(), QString());
         EXPECT_FALSE(d->chkSameAll->isChecked());
-        QTest::keyClicks(d->txtFindWd, QStringLiteral("키보드"));
+        d->txtFindWd->setText(QStringLiteral("키보드")); // QTest types ASCII only
         QTest::mouseClick(d->cmdFind, Qt::LeftButton);
         EXPECT_EQ(window.spList->ActiveCol(), 3);
         EXPECT_EQ(window.spList->ActiveRow(), 2);

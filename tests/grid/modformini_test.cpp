@@ -45,15 +45,15 @@ TEST_F(FormIniTest, RoundTripOfPositionSizeAndColumnWidths)
         SaveColWidthIni(w.get(), w->spList, c);
     SaveFormIni(w.get());
     EXPECT_EQ(read("FormPosition", "Left"), QStringLiteral("1800"));
-    EXPECT_EQ(read("FormPosition", "Width"), QStringLiteral("9600"));
+    EXPECT_EQ(read("FormPosition", "Width"), QString::number(w->frameGeometry().width() * 15));
     EXPECT_EQ(read("FormPosition", "WindowState"), QStringLiteral("0"));
     EXPECT_EQ(read("spList_ColsWidth", "2"), QStringLiteral("12.5"));
 
     auto again = open();
     EXPECT_TRUE(FormIniExists(QStringLiteral("FrmTest")));
     LoadFormIni(again.get());
-    EXPECT_EQ(again->pos(), QPoint(120, 80));
-    EXPECT_EQ(again->size(), QSize(640, 400));
+    again->show();
+    EXPECT_EQ(again->frameGeometry(), w->frameGeometry()) << "no growth by the frame";
     EXPECT_EQ(again->spList->ColWidth(2), 12.5);
     EXPECT_EQ(again->spList->ColWidth(3), 20);
     EXPECT_EQ(again->spList->columnWidth(2), 160);
@@ -67,6 +67,7 @@ TEST_F(FormIniTest, MaximizedClosingKeepsTheLastNormalPlace)
     w->move(200, 100);
     w->resize(500, 300);
     SaveFormIni(w.get());
+    const QRect normal = w->frameGeometry();
     w->showMaximized();
     QTest::qWait(10);
     ASSERT_TRUE(w->isMaximized());
@@ -78,7 +79,8 @@ TEST_F(FormIniTest, MaximizedClosingKeepsTheLastNormalPlace)
     LoadFormIni(again.get());
     EXPECT_TRUE(again->windowState() & Qt::WindowMaximized);
     again->setWindowState(Qt::WindowNoState);
-    EXPECT_EQ(again->geometry(), QRect(200, 100, 500, 300)) << "the normal place was restored first";
+    again->show();
+    EXPECT_EQ(again->frameGeometry(), normal) << "the normal place was restored first";
 }
 
 TEST_F(FormIniTest, LeftOrTopAtZeroOrBelowIsNotRestored)
@@ -91,7 +93,8 @@ TEST_F(FormIniTest, LeftOrTopAtZeroOrBelowIsNotRestored)
     auto w = open();
     LoadFormIni(w.get());
     EXPECT_EQ(w->pos(), QPoint(10, 10));
-    EXPECT_EQ(w->size(), QSize(500, 300));
+    w->show();
+    EXPECT_EQ(w->frameGeometry().size(), QSize(500, 300)) << "the stored size is the outer size";
     EXPECT_FALSE(w->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized)) << "only 2 is applied";
 }
 
@@ -122,7 +125,8 @@ TEST_F(FormIniTest, OnlyNineCharactersOfAValueCount)
     auto w = open();
     LoadFormIni(w.get());
     EXPECT_DOUBLE_EQ(w->spList->ColWidth(1), 12.345678);
-    EXPECT_EQ(w->width(), 600);
+    w->show();
+    EXPECT_EQ(w->frameGeometry().width(), 600);
 }
 
 TEST_F(FormIniTest, RefusedGridValueEndsThatGridOnly)
@@ -146,7 +150,9 @@ TEST_F(FormIniTest, RefusedGridValueEndsThatGridOnly)
     EXPECT_EQ(w->spList->RowHeight(-1), SpreadGrid::DefaultRowHeight);
     EXPECT_EQ(second->ColWidth(2), 14);
     EXPECT_EQ(second->RowHeight(-1), SpreadGrid::DefaultRowHeight);
-    EXPECT_EQ(w->size(), QSize(700, 400));
+    w->show();
+    EXPECT_EQ(w->width(), 700);
+    EXPECT_EQ(w->frameGeometry().height(), 400);
     EXPECT_TRUE(messages.seen.empty());
 }
 

@@ -22,6 +22,17 @@ protected:
     }
     SpreadGrid *grid() { return window.spList; }
     QPoint cellCenter(int col, int row) { return grid()->visualRect(grid()->Model()->index(row - 1, col - 1)).center(); }
+    // Types into the active cell as a user does: the first key opens the
+    // editor, Enter commits.
+    void type(const QString &text)
+    {
+        QTest::keyClick(grid(), text.at(0).toLatin1());
+        QWidget *editor = QApplication::focusWidget();
+        ASSERT_NE(editor, grid());
+        QTest::keyClicks(editor, text.mid(1));
+        QTest::keyClick(editor, Qt::Key_Return);
+        QApplication::processEvents(); // the delegate commits on the next turn of the loop
+    }
     ScriptedUi ui; // the right button opens the grid menu
     TestWindow window;
 };
@@ -44,7 +55,9 @@ TEST_F(SpreadGridTest, KeyDownReportsKeyCodeAndShiftAndCanSwallowTheKey)
     swallow = true;
     QTest::keyClick(grid(), Qt::Key_Down);
     EXPECT_EQ(grid()->ActiveRow(), 2) << "a swallowed key is not the grid's";
-    EXPECT_EQ(keys, (std::vector<std::pair<int, int>>{{116, 0}, {70, 3}, {13, 0}, {40, 0}, {40, 0}}));
+    // The modifier keys report themselves too, as the windows' handlers expect.
+    EXPECT_EQ(keys,
+              (std::vector<std::pair<int, int>>{{116, 0}, {16, 1}, {17, 3}, {70, 3}, {13, 0}, {40, 0}, {40, 0}}));
 }
 
 TEST_F(SpreadGridTest, ClicksNameColumnAndRowHeadersAsZero)
@@ -106,13 +119,11 @@ TEST_F(SpreadGridTest, TypingIntoACellReportsChange)
     grid()->SetRow(-1);
     grid()->SetCellTypeNumber(0, 0, 1000, true);
     grid()->SetActiveCell(3, 2);
-    QTest::keyClicks(grid(), QStringLiteral("1500")); // beyond the limit: refused
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-    EXPECT_EQ(grid()->GetText(3, 2), QString());
+    type(QStringLiteral("1500")); // beyond the limit: refused
+    EXPECT_EQ(grid()->GetText(3, 2), QStringLiteral("r2c3"));
     EXPECT_EQ(changes.count(), 0);
     grid()->SetActiveCell(3, 2);
-    QTest::keyClicks(grid(), QStringLiteral("750"));
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    type(QStringLiteral("750"));
     EXPECT_EQ(grid()->GetText(3, 2), QStringLiteral("750"));
     ASSERT_EQ(changes.count(), 1);
     EXPECT_EQ(changes.first(), (QVariantList{3, 2}));
