@@ -38,6 +38,42 @@ public:
         }
         return editor;
     }
+    // Painted directly from the model: the style's item painting lays out
+    // every cell's text anew, which made paging through a big list visibly
+    // slower.
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        const SpreadModel *m = m_grid->m_model;
+        const int col = index.column() + 1, row = index.row() + 1;
+        const QRect r = option.rect;
+        const bool selected = option.state & QStyle::State_Selected;
+        if (selected) {
+            painter->fillRect(r, option.palette.brush(QPalette::Highlight));
+        } else if (const long back = m->BackColor(col, row); back >= 0) {
+            painter->fillRect(r, ColorFromNumber(back));
+        }
+        QString text = m->DisplayText(col, row);
+        if (!text.isEmpty()) {
+            const long fore = m->ForeColor(col, row);
+            painter->setPen(selected ? option.palette.color(QPalette::HighlightedText)
+                                     : fore >= 0 ? ColorFromNumber(fore) : option.palette.color(QPalette::Text));
+            const QVariant fontValue = m->data(index, Qt::FontRole);
+            const QFont font = fontValue.isValid() ? fontValue.value<QFont>() : option.font;
+            painter->setFont(font);
+            const QFontMetrics fm = fontValue.isValid() ? QFontMetrics(font) : option.fontMetrics;
+            const QRect textRect = r.adjusted(3, 0, -3, 0);
+            if (fm.horizontalAdvance(text) > textRect.width())
+                text = fm.elidedText(text, Qt::ElideRight, textRect.width());
+            painter->drawText(textRect, m->data(index, Qt::TextAlignmentRole).toInt(), text);
+        }
+        if ((option.state & QStyle::State_HasFocus) && m_grid->selectionBehavior() == QAbstractItemView::SelectItems) {
+            painter->save();
+            painter->setPen(QPen(option.palette.color(QPalette::Text), 1, Qt::DotLine));
+            painter->drawRect(r.adjusted(0, 0, -1, -1));
+            painter->restore();
+        }
+    }
+
     void setEditorData(QWidget *editor, const QModelIndex &index) const override
     {
         QStyledItemDelegate::setEditorData(editor, index);
@@ -713,6 +749,8 @@ bool SpreadGrid::eventFilter(QObject *watched, QEvent *event)
         QStyleOptionHeader opt;
         opt.initFrom(corner);
         opt.state = QStyle::State_Enabled | QStyle::State_Raised;
+        opt.palette = palette(); // the button is disabled, its text is not
+        opt.palette.setCurrentColorGroup(QPalette::Active);
         opt.rect = corner->rect();
         opt.text = m_model->GetText(0, 0);
         opt.textAlignment = Qt::AlignCenter;
