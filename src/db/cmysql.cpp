@@ -217,10 +217,24 @@ std::optional<RecordSet> cMySQL::query(const QString &sql, bool Silent)
     int deadlockRetries = 0;
     for (;;) {
         if (m_mysql && mysql_real_query(m_mysql, bytes.constData(), bytes.size()) == 0) {
-            MYSQL_RES *result = mysql_store_result(m_mysql);
-            if (result || mysql_field_count(m_mysql) == 0) {
+            // Rows are read as they arrive, so decoding overlaps the server's
+            // sending; all of them are in the record set before it returns.
+            MYSQL_RES *result = mysql_use_result(m_mysql);
+            if (!result && mysql_field_count(m_mysql) == 0) {
                 m_affectedRows = long(static_cast<int32_t>(mysql_affected_rows(m_mysql)));
-                return takeResult(result);
+                return takeResult(nullptr);
+            }
+            if (result) {
+                RecordSet rs = buildRecordSet(result);
+                const bool complete = mysql_errno(m_mysql) == 0;
+                mysql_free_result(result);
+                if (complete) {
+                    m_affectedRows = rs.RecordCount();
+                    m_numFields = rs.FieldCount();
+                    m_numRows = rs.RecordCount();
+                    m_resultEof = m_numRows == 0;
+                    return rs;
+                }
             }
         }
 
@@ -300,15 +314,11 @@ RecordSet cMySQL::buildRecordSet(st_mysql_res *result)
 
     RecordSet rs;
     rs.Open(std::move(columns), qsizetype(rowCount));
-    std::vector<QString> values;
     while (MYSQL_ROW row = mysql_fetch_row(result)) {
         const unsigned long *lengths = mysql_fetch_lengths(result);
-        values.clear();
-        values.reserve(columnCount);
+        QString *values = rs.AddRow();
         for (unsigned i = 0; i < columnCount; ++i)
-            values.push_back(PtrToText(row[i], lengths[i]));
-        rs.AppendRow(std::move(values));
-        values = std::vector<QString>();
+            values[i] = PtrToText(row[i], lengths[i]);
     }
     rs.MoveFirst();
     return rs;

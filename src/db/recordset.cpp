@@ -28,6 +28,14 @@ void RecordSet::AppendRow(std::vector<QString> &&values)
     ++m_rowCount;
 }
 
+QString *RecordSet::AddRow()
+{
+    const size_t start = m_values.size();
+    m_values.resize(start + m_columns.size());
+    ++m_rowCount;
+    return m_values.data() + start;
+}
+
 void RecordSet::Close()
 {
     m_open = false;

@@ -32,6 +32,9 @@ public:
     // Building (the connection object fills it once).
     void Open(std::vector<Column> columns, qsizetype expectedRows = 0);
     void AppendRow(std::vector<QString> &&values); // one value per column
+    // Adds an empty row and returns its first value; the row's values follow
+    // it, one per column. Valid until the next row is added.
+    QString *AddRow();
 
     bool IsOpen() const { return m_open; }
     void Close();
