@@ -52,6 +52,14 @@ SUPPLIER = {
     "uptae": "도소매, 서비스",
     "jongmok": "컴퓨터 및 주변기기, 소프트웨어",
 }
+SUPPLIER2 = {
+    "serial": "314-81-20773",
+    "name": "오르빈네트웍스(주)",
+    "captain": "한도현",
+    "addr": "부산광역시 해운대구 센텀중앙로 97, 12층",
+    "uptae": "서비스",
+    "jongmok": "네트워크 구축, 유지보수",
+}
 TEL = {1: "02-2108-4400", 2: "051-710-2200"}
 
 
@@ -121,6 +129,7 @@ for n, back in enumerate(days):
     s_supply = round(sum(i[4] for i in items), 2)
     s_tax = round(sum(i[5] for i in items), 2)
     s_total = round(sum(i[6] for i in items), 2)
+    sup = SUPPLIER2 if n % 5 == 3 else SUPPLIER
     d = f"(CURDATE() - INTERVAL {back} DAY)"
     ts = f"TIMESTAMP({d}, '{9 + n % 8:02d}:{(n * 7) % 60:02d}:00')"
     serial = f"CONCAT(DATE_FORMAT({d}, '%Y-%m%d'), '{seq:04d}')"
@@ -135,9 +144,9 @@ for n, back in enumerate(days):
         f"{q(opts['estimate_bigo0'] if vat else '1. 상기 금액은 부가세 포함 금액입니다.')}, {q(opts['estimate_bigo1'])}, "
         f"{q(opts['estimate_bigo2'])}, {q(opts['estimate_bigo3'])}, {q(opts['estimate_bigo7'])}, "
         f"{q(opts['estimate_bigo8'])}, '', {q(author)}, {ts}, {q(author)}, {ts}, {q(r_name)}, {q(r_ceo)}, "
-        f"{q(r_tel)}, {q(r_fax)}, {q(r_user)}, {q(r_hp)}, {q(r_mail)}, {q(SUPPLIER['serial'])}, "
-        f"{q(SUPPLIER['name'])}, {q(SUPPLIER['captain'])}, {q(SUPPLIER['addr'])}, {q(SUPPLIER['uptae'])}, "
-        f"{q(SUPPLIER['jongmok'])}, {q(TEL[region])}, {q(staff_name)});")
+        f"{q(r_tel)}, {q(r_fax)}, {q(r_user)}, {q(r_hp)}, {q(r_mail)}, {q(sup['serial'])}, "
+        f"{q(sup['name'])}, {q(sup['captain'])}, {q(sup['addr'])}, {q(sup['uptae'])}, "
+        f"{q(sup['jongmok'])}, {q(TEL[region])}, {q(staff_name)});")
     out.append("SET @code := LAST_INSERT_ID();")
     for k, (name, stand, count, price, supply, tax, total) in enumerate(items):
         out.append(
