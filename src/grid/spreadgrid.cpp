@@ -55,8 +55,10 @@ public:
         QString text = m->DisplayText(col, row);
         if (!text.isEmpty()) {
             const long fore = m->ForeColor(col, row);
-            painter->setPen(selected ? option.palette.color(QPalette::HighlightedText)
-                                     : fore >= 0 ? ColorFromNumber(fore) : option.palette.color(QPalette::Text));
+            // A cell's own text colour (a red state, a blue name) stays on the
+            // selected row; the selection only changes the background.
+            painter->setPen(fore >= 0 ? ColorFromNumber(fore)
+                                      : option.palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
             const QVariant fontValue = m->data(index, Qt::FontRole);
             const QFont font = fontValue.isValid() ? fontValue.value<QFont>() : option.font;
             painter->setFont(font);
