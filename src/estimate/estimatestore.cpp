@@ -67,23 +67,21 @@ QString NewSerial(const QString &after)
     return SerialAfter(prefix, highest);
 }
 
-long CopyMaster(long source)
+long InsertWithFreshSerial(const std::function<QString(const QString &serial)> &buildSql, QString *serial)
 {
-    RecordSet rs;
-    if (GetRecordset(rs, SelectMasterSql(source)) < 1)
-        return -1;
     QString failedSerial;
     for (int attempt = 0; attempt < kSerialAttempts; ++attempt) {
-        const QString serial = NewSerial(failedSerial);
-        const QString now = GetServerNow();
-        const QString sql = CopyMasterSql(rs, serial, source, g_sUserID, now);
+        const QString candidate = NewSerial(failedSerial);
+        const QString sql = buildSql(candidate);
+        // Silent: a duplicate serial is expected now and then and handled here.
         if (SQLExecute(sql, true) >= 1) {
-            CloseRecordset(rs);
+            if (serial)
+                *serial = candidate;
             return GetInsertID();
         }
         const long error = MainConnection() ? MainConnection()->err_no() : 0;
         if (error == kDuplicateKey) {
-            failedSerial = serial;
+            failedSerial = candidate;
             backOff(attempt);
             continue;
         }
@@ -96,8 +94,19 @@ long CopyMaster(long source)
         showStatementError(sql);
         break;
     }
-    CloseRecordset(rs);
     return -1;
+}
+
+long CopyMaster(long source)
+{
+    RecordSet rs;
+    if (GetRecordset(rs, SelectMasterSql(source)) < 1)
+        return -1;
+    const QString now = GetServerNow();
+    const long code = InsertWithFreshSerial(
+        [&](const QString &serial) { return CopyMasterSql(rs, serial, source, g_sUserID, now); }, nullptr);
+    CloseRecordset(rs);
+    return code;
 }
 
 bool CopyDetails(long source, long target)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 
 // Estimate operations on the main connection: serial numbers and the copy of
 // a whole estimate.
@@ -15,6 +16,14 @@ bool UseCommittedReads();
 // duplicate) the result is also above that one, so a retry always moves on
 // even if the read missed a row another computer has not committed yet.
 QString NewSerial(const QString &after = QString());
+
+// Inserts a row that carries a new serial, retrying with a fresh serial when
+// another computer took the same one meanwhile (the serial is unique on the
+// server). The insert must be the first write of its transaction, so that a
+// deadlock retry loses nothing. buildSql makes the statement for a serial.
+// The new AUTO_INCREMENT key, or -1 after a failure the user has been shown;
+// *serial is the serial stored.
+long InsertWithFreshSerial(const std::function<QString(const QString &serial)> &buildSql, QString *serial);
 
 // Copies the master row of source under a fresh serial, the signed-in user
 // as author and the server's time; the new estim_code, or -1. A duplicate

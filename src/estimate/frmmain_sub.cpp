@@ -11,7 +11,7 @@
 #include "estimate/estimaterecords.h"
 #include "estimate/frmclient_search.h"
 #include "estimate/frmmain_admin.h"
-#include "estimate/serialinsert.h"
+#include "estimate/estimatestore.h"
 #include "grid/gridnumber.h"
 #include "grid/mduspread.h"
 #include "grid/modformini.h"
