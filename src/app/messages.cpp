@@ -21,9 +21,9 @@ QString effectiveTitle(const QString &title)
     return title.isEmpty() ? g_sAppTitle : title;
 }
 
-MsgAnswer show(MsgKind kind, const QString &text, const QString &title, bool defaultYes)
+MsgAnswer show(MsgKind kind, const QString &text, const QString &title, bool defaultYes, bool plain = false)
 {
-    const MsgRequest req{kind, text, effectiveTitle(title), defaultYes};
+    const MsgRequest req{kind, text, effectiveTitle(title), defaultYes, plain};
     if (hook())
         return hook()(req);
     if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
@@ -37,7 +37,7 @@ MsgAnswer show(MsgKind kind, const QString &text, const QString &title, bool def
     switch (kind) {
     case MsgKind::Info: box.setIcon(QMessageBox::Information); break;
     case MsgKind::Warn: box.setIcon(QMessageBox::Warning); break;
-    case MsgKind::Question: box.setIcon(QMessageBox::Question); break;
+    case MsgKind::Question: box.setIcon(plain ? QMessageBox::NoIcon : QMessageBox::Question); break;
     case MsgKind::Plain: box.setIcon(QMessageBox::NoIcon); break;
     }
     MsgAnswer answer = MsgAnswer::Ok;
@@ -83,6 +83,11 @@ void MsgWarn(const QString &text, const QString &title)
 MsgAnswer MsgYesNo(const QString &text, const QString &title, bool defaultYes)
 {
     return show(MsgKind::Question, text, title, defaultYes);
+}
+
+MsgAnswer MsgYesNoPlain(const QString &text, const QString &title, bool defaultYes)
+{
+    return show(MsgKind::Question, text, title, defaultYes, true);
 }
 
 void MsgPlain(const QString &text, const QString &title)

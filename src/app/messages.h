@@ -10,6 +10,8 @@ void MsgInfo(const QString &text, const QString &title = QString());
 void MsgWarn(const QString &text, const QString &title = QString());
 enum class MsgAnswer { Ok, Yes, No };
 MsgAnswer MsgYesNo(const QString &text, const QString &title = QString(), bool defaultYes = true);
+// The same question without an icon.
+MsgAnswer MsgYesNoPlain(const QString &text, const QString &title = QString(), bool defaultYes = true);
 
 // A plain OK box without an icon (error reports, connection and query errors).
 void MsgPlain(const QString &text, const QString &title = QString());
@@ -35,6 +37,7 @@ struct MsgRequest
     QString text;
     QString title; // already defaulted to g_sAppTitle
     bool defaultYes;
+    bool plain = false; // a question shown without its icon
 };
 using MessageHook = std::function<MsgAnswer(const MsgRequest &)>;
 void SetMessageHook(MessageHook hook);

@@ -549,7 +549,7 @@ void FrmMain_Admin::btnCopy_Click()
         MsgPlain(QStringLiteral("복사 대상의 견적서가 존재하지 않습니다."));
         return;
     }
-    if (MsgYesNo(QStringLiteral("현재 선택된 견적서를 복사하시겠습니까?")) == MsgAnswer::No)
+    if (MsgYesNoPlain(QStringLiteral("현재 선택된 견적서를 복사하시겠습니까?")) == MsgAnswer::No)
         return;
     CopyEstimate();
 }

@@ -199,6 +199,7 @@ TEST_F(ListWindowTest, CopyBecomesRowOneWithTodaysSerialAndTheUserAsAuthor)
 
     ASSERT_EQ(messages.seen.size(), 1u); // the question
     EXPECT_EQ(messages.seen[0].text, u"현재 선택된 견적서를 복사하시겠습니까?"_qs);
+    EXPECT_TRUE(messages.seen[0].plain);
     EXPECT_EQ(notices, QStringList{FloatMsgParameters(u"정상적으로 복사되었습니다."_qs, 500)});
     ASSERT_EQ(w->spList->MaxRows(), 5);
     EXPECT_EQ(w->spList->GetText(3, 1), today + u"0001"_qs);
