@@ -615,6 +615,17 @@ bool SpreadModel::matches(const QString &cell, const QString &text, int flags) c
     return cell.compare(text, cs) == 0;
 }
 
+bool SpreadModel::cellMatches(int col, int row, const QString &text, int flags) const
+{
+    if (m_cols[size_t(col - 1)].IsEmpty(row - 1))
+        return false;
+    const QString raw = GetText(col, row);
+    if (matches(raw, text, flags))
+        return true;
+    const QString shown = DisplayText(col, row);
+    return shown != raw && matches(shown, text, flags);
+}
+
 int SpreadModel::SearchCol(int col, int rowAfter, int rowEnd, const QString &text, int flags) const
 {
     if (text.isEmpty() || col < 1 || col > MaxCols())
@@ -622,13 +633,7 @@ int SpreadModel::SearchCol(int col, int rowAfter, int rowEnd, const QString &tex
     if (rowEnd < 0 || rowEnd > m_rows)
         rowEnd = m_rows;
     for (int r = std::max(1, rowAfter + 1); r <= rowEnd; ++r) {
-        if (m_cols[size_t(col - 1)].IsEmpty(r - 1))
-            continue;
-        const QString raw = GetText(col, r);
-        if (matches(raw, text, flags))
-            return r;
-        const QString shown = DisplayText(col, r);
-        if (shown != raw && matches(shown, text, flags))
+        if (cellMatches(col, r, text, flags))
             return r;
     }
     return -1;
@@ -641,13 +646,7 @@ int SpreadModel::SearchRow(int row, int colAfter, int colEnd, const QString &tex
     if (colEnd < 0 || colEnd > MaxCols())
         colEnd = MaxCols();
     for (int c = std::max(1, colAfter + 1); c <= colEnd; ++c) {
-        if (m_cols[size_t(c - 1)].IsEmpty(row - 1))
-            continue;
-        const QString raw = GetText(c, row);
-        if (matches(raw, text, flags))
-            return c;
-        const QString shown = DisplayText(c, row);
-        if (shown != raw && matches(shown, text, flags))
+        if (cellMatches(c, row, text, flags))
             return c;
     }
     return -1;

@@ -157,6 +157,9 @@ signals:
     void RowsReordered();
 
 private:
+    // Whether a filled cell matches, by its stored text or by what it shows.
+    bool cellMatches(int col, int row, const QString &text, int flags) const;
+
     struct FormulaCell
     {
         QString source;
