@@ -161,6 +161,33 @@ TEST_F(EditorTest, VatModeSwitchRecomputesLinesAndTotals)
     EXPECT_EQ(e.txtData[18]->Text(), u"3,300"_qs);
 }
 
+// Typing as a user does: the line and the totals follow every committed cell.
+TEST_F(EditorTest, TypedQuantityAndPriceUpdateTheLineAndTotals)
+{
+    FrmMain_Sub &e = open(1);
+    QApplication::setActiveWindow(&e);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&e));
+    e.btnRecAdd->click();
+    auto type = [&e](int col, const QString &text) {
+        e.spList->SetActiveCell(col, 1);
+        e.spList->setFocus();
+        QTest::keyClick(e.spList, text.at(0).toLatin1());
+        QWidget *cellEditor = QApplication::focusWidget();
+        ASSERT_NE(cellEditor, e.spList);
+        QTest::keyClicks(cellEditor, text.mid(1));
+        QTest::keyClick(cellEditor, Qt::Key_Return);
+        QApplication::processEvents();
+    };
+    type(4, u"12"_qs);
+    type(5, u"2500"_qs);
+    e.BtnClose->setFocus(); // leaving the grid sums as well
+    QApplication::processEvents();
+    EXPECT_EQ(e.Line(1).supply, u"30000"_qs);
+    EXPECT_EQ(e.Line(1).total, u"33000"_qs);
+    EXPECT_EQ(e.txtData[16]->Text(), u"30,000"_qs);
+    EXPECT_EQ(e.txtData[18]->Text(), u"33,000"_qs);
+}
+
 TEST_F(EditorTest, SerialsOfTheDayCountUpAndResavingUpdatesTheSameRows)
 {
     open(1);
