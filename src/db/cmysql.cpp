@@ -75,6 +75,12 @@ QString ConnectErrorText(long number, const QString &libraryText)
     return QStringLiteral("Error %1 ").arg(number) + libraryText + crlf + crlf + message;
 }
 
+QString QueryErrorText(long number, const QString &libraryText, const QString &sql)
+{
+    return QStringLiteral("Error %1 (").arg(number) + libraryText
+        + QStringLiteral(") in procedure query of Module cMySQL\r\n\r\n") + RedactSecrets(sql);
+}
+
 cMySQL::cMySQL()
 {
     m_mysql = mysql_init(nullptr);
@@ -260,8 +266,7 @@ std::optional<RecordSet> cMySQL::query(const QString &sql, bool Silent)
             continue;
         }
         if (!Silent)
-            MsgPlain(QStringLiteral("Error %1 (").arg(n) + errText
-                     + QStringLiteral(") in procedure query of Module cMySQL\r\n\r\n") + RedactSecrets(sql));
+            MsgPlain(QueryErrorText(n, errText, sql));
         return std::nullopt;
     }
 }

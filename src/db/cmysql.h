@@ -101,3 +101,5 @@ private:
 
 // "Error <n> <library text>\r\n\r\n<message>" for a failed connection.
 QString ConnectErrorText(long number, const QString &libraryText);
+// The box text of a failed statement, its secrets blanked.
+QString QueryErrorText(long number, const QString &libraryText, const QString &sql);

@@ -6,7 +6,6 @@
 #include "app/messages.h"
 #include "db/cmysql.h"
 #include "db/dbservice.h"
-#include "db/sqlredact.h"
 
 #include <QRandomGenerator>
 #include <QThread>
@@ -35,8 +34,7 @@ void showStatementError(const QString &sql)
     cMySQL *c = MainConnection();
     if (!c)
         return;
-    MsgPlain(QStringLiteral("Error %1 (").arg(c->err_no()) + c->err_description()
-             + QStringLiteral(") in procedure query of Module cMySQL\r\n\r\n") + RedactSecrets(sql));
+    MsgPlain(QueryErrorText(c->err_no(), c->err_description(), sql));
 }
 
 bool statementFailed()

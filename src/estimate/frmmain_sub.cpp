@@ -19,7 +19,6 @@
 #include "grid/spreadgrid.h"
 
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -695,15 +694,10 @@ ItemLine FrmMain_Sub::Line(int row) const
     return l;
 }
 
-QString FrmMain_Sub::serverNow() const
-{
-    return GetServerNow();
-}
-
 bool FrmMain_Sub::SaveMaster()
 {
     const EditorValues v = Values();
-    const QString now = serverNow();
+    const QString now = GetServerNow();
     if (m_eUpdateMode == 1) {
         QString serial;
         const long code = InsertWithFreshSerial(
@@ -720,7 +714,7 @@ bool FrmMain_Sub::SaveMaster()
 
 bool FrmMain_Sub::SaveDetails()
 {
-    const QString now = spList->MaxRows() > 0 ? serverNow() : QString();
+    const QString now = spList->MaxRows() > 0 ? GetServerNow() : QString();
     for (int i = 1; i <= spList->MaxRows(); ++i) {
         const ItemLine line = Line(i);
         if (!line.code.isEmpty()) {
@@ -903,11 +897,6 @@ void FrmMain_Sub::reject()
     // The close box: no question, unsaved input is discarded.
     unload();
     QDialog::reject();
-}
-
-void FrmMain_Sub::closeEvent(QCloseEvent *event)
-{
-    QDialog::closeEvent(event);
 }
 
 bool FrmMain_Sub::eventFilter(QObject *watched, QEvent *event)

@@ -81,7 +81,6 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
-    void closeEvent(QCloseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void reject() override;
@@ -105,7 +104,6 @@ private:
     void afterSuccessfulSave();
     void callBackList();
     void unload();
-    QString serverNow() const;
 
     int m_eUpdateMode = 1;
     long m_nCode = 0;

@@ -43,7 +43,6 @@ int main(int argc, char **argv)
     const DbAccount a = SiteDbAccount(QStringLiteral("InhouseDB"));
     g_sInhouseDBHost = a.host;
     g_sUserID = args[1];
-    g_sUserName = GetSQLValue(QString()); // filled after connecting
     g_bNewLook = true;
     if (!DBInit(a.host, a.user, a.password, a.database, -1, QStringLiteral("euckr"), a.port) || !UseCommittedReads())
         return 3;
