@@ -14,6 +14,12 @@ PACKAGES=(
   fonts-nanum fonts-nanum-coding
   xvfb xauth imagemagick
   iproute2
+  ccache
+  qt6-translations-l10n libsodium-dev
+  cups cups-client cups-bsd printer-driver-cups-pdf poppler-utils
+  ibus ibus-hangul dbus-x11 xdotool
+  clang libclang-rt-14-dev
+  python3-openpyxl
 )
 
 missing=()
