@@ -4,6 +4,7 @@
 #include "controls/vbkeys.h"
 
 #include "app/messages.h"
+#include "app/singleline.h"
 #include "app/sspanel.h"
 #include "text/cp949.h"
 
@@ -71,6 +72,7 @@ HCText::HCText(QWidget *parent) : QWidget(parent), m_box(new HCTextBox(this))
 {
     m_foreColor = NumberFromColor(palette().color(QPalette::Text));
     m_box->setMaxLength(32767); // the byte limit is ours; Qt's would cut host-set text silently
+    MakeSingleLine(m_box);
     setFocusProxy(m_box);
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_InputMethodEnabled);
@@ -460,13 +462,25 @@ void HCText::boxKeyPress(QKeyEvent *event)
     }
     if (keyAscii == 22 && m_acceptType == AcceptTel) {
         QClipboard *clipboard = QGuiApplication::clipboard();
-        const QString digits = FormatTelNo(clipboard->text()).remove(u'-');
-        if (!IsNumericText(digits)) {
+        const std::optional<QString> digits = TelNoPaste(clipboard->text());
+        if (!digits) {
             QApplication::beep();
             event->accept();
             return;
         }
-        clipboard->setText(digits);
+        clipboard->setText(*digits);
+    }
+    if (keyAscii == 22) {
+        // One line from the clipboard; a control character inside it refuses
+        // the paste as a whole rather than letting the field shorten it.
+        const QString line = PastedLine(QGuiApplication::clipboard()->text());
+        if (HasControlCharacters(line)) {
+            QApplication::beep();
+        } else if (!line.isEmpty()) {
+            m_box->insert(line);
+        }
+        event->accept();
+        return;
     }
     if (keyAscii >= 32 && charRoom() == 0) {
         QApplication::beep();

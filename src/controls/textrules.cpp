@@ -238,21 +238,35 @@ QString LengthExceededMessage(int byteLength, int maxLength)
         .arg(maxLength);
 }
 
+namespace {
+
+QString asciiDigits(QStringView text)
+{
+    QString digits;
+    for (QChar c : text)
+        if (c >= u'0' && c <= u'9')
+            digits += c;
+    return digits;
+}
+
+bool allAsciiDigits(QStringView text)
+{
+    return !text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+}
+
+} // namespace
+
 QString FormatTelNo(const QString &text, bool *error)
 {
     if (error)
         *error = false;
     if (text.size() < 6)
         return text;
-    QString digits;
-    if (IsNumericText(text)) {
-        digits = text;
-    } else {
-        for (QChar c : text)
-            if (c.isDigit() && c.unicode() < 128)
-                digits += c;
-    }
-    if (digits.size() < 5 || !IsNumericText(digits))
+    // Only the ASCII digits count: blanks, signs, commas, points and line
+    // breaks (a number pasted from a spreadsheet) are dropped like any other
+    // character, never kept because the text as a whole reads as a number.
+    const QString digits = asciiDigits(text);
+    if (digits.size() < 5)
         return digits;
 
     int area = 0;
@@ -271,6 +285,15 @@ QString FormatTelNo(const QString &text, bool *error)
         return digits;
     }
     return digits.left(area) + u'-' + digits.mid(area, middle) + u'-' + digits.right(4);
+}
+
+std::optional<QString> TelNoPaste(const QString &clipboard)
+{
+    QString digits = FormatTelNo(clipboard);
+    digits.remove(u'-');
+    if (!allAsciiDigits(digits))
+        return std::nullopt;
+    return digits;
 }
 
 QString FormatTimeText(const QString &sTime, bool *invalid)

@@ -2,6 +2,7 @@
 
 #include <QChar>
 #include <QString>
+#include <optional>
 
 // The rules of the text input control HCText, as plain functions: what a key
 // may type in each input mode, the number formatting while typing, the byte
@@ -58,6 +59,11 @@ QString LengthExceededMessage(int byteLength, int maxLength);
 // digits are too few to split after their area code, error is set and the
 // digits collected so far come back.
 QString FormatTelNo(const QString &text, bool *error = nullptr);
+
+// What a paste into a telephone field inserts: the telephone formatting of the
+// clipboard text with its dashes removed, when that leaves ASCII digits only;
+// nothing (the paste is refused) otherwise.
+std::optional<QString> TelNoPaste(const QString &clipboard);
 
 // "1425" -> "14:25", "9" -> "09:00"; "" for lengths it cannot read (3, 6 ...).
 // invalid is set when a readable length gives no valid time of day: the

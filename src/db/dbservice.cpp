@@ -195,18 +195,25 @@ bool CheckDuplicate(const QString &table, const QString &column, const QString &
 QString EscapeSQL(const QString &text)
 {
     QString out;
-    const qsizetype nul = text.indexOf(QChar(u'\0'));
-    const QStringView view = QStringView(text).left(nul < 0 ? text.size() : nul);
-    out.reserve(view.size() + 8);
-    for (QChar c : view) {
+    out.reserve(text.size() + 8);
+    for (QChar c : text) {
         if (c == QLatin1Char('\''))
             out += QLatin1String("''");
         else if (c == QLatin1Char('\\'))
             out += QLatin1String("\\\\");
+        else if (c.unicode() == 0)
+            out += QLatin1String("\\0");
         else
             out += c;
     }
     return out;
+}
+
+QString EscapeLike(const QString &text)
+{
+    QString pattern = text;
+    pattern.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
+    return EscapeSQL(pattern);
 }
 
 QString NullToStr(const QVariant &value)

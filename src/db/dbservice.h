@@ -32,9 +32,14 @@ bool CheckDuplicate(const QString &table, const QString &column, const QString &
                     const QString &extraCondition, bool ask, const QString &label, const QString &displayValue,
                     bool trim);
 
-// Makes text safe between single quotes: cut at the first NUL, every quote
-// and every backslash doubled.
+// Makes text safe between single quotes: every quote doubled, every
+// backslash doubled, a NUL written as \0, so that the server reads back
+// exactly the text (nothing after a NUL is dropped).
 QString EscapeSQL(const QString &text);
+// The same for the text of a LIKE pattern between single quotes: a backslash
+// is LIKE's own escape character, so it is escaped for LIKE as well and the
+// pattern matches it literally. % and _ keep their wildcard meaning.
+QString EscapeLike(const QString &text);
 QString NullToStr(const QVariant &value);
 void CloseRecordset(RecordSet &rs);
 

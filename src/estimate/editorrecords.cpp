@@ -164,7 +164,7 @@ QString LoadDetailsSql(long code)
 
 QString ClientSearchSql(const QString &text)
 {
-    const QString t = esc(text);
+    const QString t = EscapeLike(text);
     return QStringLiteral(" SELECT  estim_r_printname, estim_r_name, estim_r_tel, estim_r_fax, estim_r_username, "
                           "estim_r_userhp FROM  estimate_master WHERE 1=1 AND ( estim_r_printname   LIKE '%")
         + t + QStringLiteral("%' OR estim_r_name        LIKE '%") + t + QStringLiteral("%' OR estim_r_tel         LIKE '%")

@@ -138,13 +138,13 @@ QString QueryListSql(const ListSearch &s)
         sql += QStringLiteral(" AND estim_date BETWEEN '") + EscapeSQL(s.dateFrom) + QStringLiteral("' AND '")
             + EscapeSQL(s.dateTo) + QStringLiteral("'");
     if (!s.input[0].isEmpty())
-        sql += QStringLiteral(" AND estim_serial LIKE '") + EscapeSQL(s.input[0]) + QStringLiteral("%'");
+        sql += QStringLiteral(" AND estim_serial LIKE '") + EscapeLike(s.input[0]) + QStringLiteral("%'");
     static const char *const containing[] = {"estim_r_printname", "estim_r_name", "estim_r_username", "estim_r_tel",
                                              "estim_s_username"};
     for (int i = 1; i <= 5; ++i) {
         if (!s.input[i].isEmpty())
             sql += QStringLiteral(" AND ") + QLatin1String(containing[i - 1]) + QStringLiteral(" LIKE '%")
-                + EscapeSQL(s.input[i]) + QStringLiteral("%'");
+                + EscapeLike(s.input[i]) + QStringLiteral("%'");
     }
     // The amount box may show thousands separators.
     const QString amount = SqlNumber(QString(s.input[6]).remove(QLatin1Char(',')));
@@ -188,7 +188,7 @@ QString DeleteEstimateSql(long code, const QString &sqlUserId)
 QString NewSerialSql(const QString &prefix)
 {
     return QStringLiteral(" SELECT  estim_serial FROM  estimate_master WHERE 1=1 AND estim_serial LIKE '")
-        + EscapeSQL(prefix) + QStringLiteral("%' ORDER BY  estim_serial DESC");
+        + EscapeLike(prefix) + QStringLiteral("%' ORDER BY  estim_serial DESC");
 }
 
 QString SelectMasterSql(long code)

@@ -1,6 +1,7 @@
 #include "frmfindinspread.h"
 
 #include "app/messages.h"
+#include "app/singleline.h"
 #include "grid/spreadgrid.h"
 
 #include <QCheckBox>
@@ -83,6 +84,7 @@ FrmFindInSpread::FrmFindInSpread(QWidget *parent)
     setObjectName(QStringLiteral("FrmFindInSpread"));
     setWindowTitle(QStringLiteral("찾기"));
     txtFindWd = new QLineEdit(this);
+    MakeSingleLine(txtFindWd);
     txtFindWd->setObjectName(QStringLiteral("txtFindWd"));
     cboFindDir = new QComboBox(this);
     cboFindDir->setObjectName(QStringLiteral("cboFindDir"));

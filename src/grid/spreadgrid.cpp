@@ -1,5 +1,6 @@
 #include "spreadgrid.h"
 
+#include "app/singleline.h"
 #include "app/sspanel.h"
 
 #include <QAbstractButton>
@@ -32,6 +33,8 @@ public:
     {
         QWidget *editor = QStyledItemDelegate::createEditor(parent, option, index);
         if (editor) {
+            if (auto *line = qobject_cast<QLineEdit *>(editor))
+                MakeSingleLine(line);
             editor->installEventFilter(m_grid);
             if (const QVariant f = m_grid->m_model->data(index, Qt::FontRole); f.isValid())
                 editor->setFont(f.value<QFont>());

@@ -7,6 +7,7 @@
 #include "app/globals.h"
 #include "app/messages.h"
 #include "app/settings.h"
+#include "app/singleline.h"
 #include "db/dbservice.h"
 
 #include <QCheckBox>
@@ -56,6 +57,8 @@ Frmlogin::Frmlogin(SecretStore *store, QWidget *parent)
     txtPassword = new QLineEdit(this);
     txtPassword->setObjectName(QStringLiteral("txtPassword"));
     txtPassword->setEchoMode(QLineEdit::Password);
+    MakeSingleLine(txtUserName);
+    MakeSingleLine(txtPassword);
     lblLabels[0]->setBuddy(txtUserName);
     lblLabels[1]->setBuddy(txtPassword);
     chkpwdSave = new QCheckBox(QStringLiteral("저장"), this);

@@ -133,6 +133,32 @@ QByteArray ToCP949(QStringView text)
     return out;
 }
 
+namespace {
+
+// Where the character at p ends, by the code page's structure alone: ASCII is
+// one byte, a lead byte (81..FE) takes the next byte as its trail.
+const char *nextChar(const char *p, const char *end)
+{
+    const unsigned char b = static_cast<unsigned char>(*p);
+    if (b >= 0x81 && b <= 0xFE && p + 1 < end)
+        return p + 2;
+    return p + 1;
+}
+
+// Bytes that one replacement character stands for, at a sequence iconv
+// refused: a lead byte with a trail of 80..FF is one bad pair; a lead byte
+// followed by an ASCII byte (or by nothing) is bad on its own and the ASCII
+// byte is read again as itself; 80 and FF are never lead bytes.
+qsizetype badSequenceLength(const char *p, const char *end)
+{
+    const unsigned char b = static_cast<unsigned char>(*p);
+    if (b >= 0x81 && b <= 0xFE && p + 1 < end && static_cast<unsigned char>(p[1]) >= 0x80)
+        return 2;
+    return 1;
+}
+
+} // namespace
+
 QString FromCP949(const char *data, qsizetype length)
 {
     if (length <= 0)
@@ -141,26 +167,39 @@ QString FromCP949(const char *data, qsizetype length)
         return QString::fromLatin1(data, length);
 
     Converter &cd = decoder();
-    cd.reset();
-    QString out(length, Qt::Uninitialized); // never more units than bytes
-    char *inp = const_cast<char *>(data);
-    size_t inLeft = size_t(length);
-    char *outp = reinterpret_cast<char *>(out.data());
-    size_t outLeft = size_t(length) * 2;
-    while (inLeft > 0) {
-        if (iconv(cd.get(), &inp, &inLeft, &outp, &outLeft) != size_t(-1))
-            break;
-        // EILSEQ (invalid sequence) or EINVAL (truncated at the end): one
-        // replacement character for the offending byte, then go on.
-        const char16_t repl = kReplacement;
-        memcpy(outp, &repl, 2);
-        outp += 2;
-        outLeft -= 2;
-        ++inp;
-        --inLeft;
+    // Every character, good or bad, takes at least one byte and gives one
+    // UTF-16 unit, so the output never has more units than the input bytes.
+    QString out(length, Qt::Uninitialized);
+    char16_t *const outBegin = reinterpret_cast<char16_t *>(out.data());
+    char16_t *written = outBegin;
+    const char *const end = data + length;
+    const char *pos = data;
+    while (pos < end) {
         cd.reset();
+        char *inp = const_cast<char *>(pos);
+        size_t inLeft = size_t(end - pos);
+        char *outp = reinterpret_cast<char *>(written);
+        size_t outLeft = size_t(outBegin + length - written) * 2;
+        const size_t rc = iconv(cd.get(), &inp, &inLeft, &outp, &outLeft);
+        char16_t *const produced = reinterpret_cast<char16_t *>(outp);
+        if (rc != size_t(-1)) {
+            written = produced;
+            break;
+        }
+        // iconv does not always stop at the start of what it refuses (glibc
+        // consumes A2 E8 before reporting it), so its input pointer is not
+        // trusted. Each unit it wrote is one whole character; walking that
+        // many characters from where this call began finds the bad sequence.
+        const char *bad = pos;
+        for (char16_t *u = written; u < produced && bad < end; ++u)
+            bad = nextChar(bad, end);
+        written = produced;
+        if (bad >= end)
+            break;
+        *written++ = kReplacement;
+        pos = bad + badSequenceLength(bad, end);
     }
-    out.resize((outp - reinterpret_cast<char *>(out.data())) / 2);
+    out.truncate(written - outBegin);
     return out;
 }
 

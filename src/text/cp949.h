@@ -10,9 +10,11 @@
 //
 // Lossy cases, both visible rather than silent:
 //  - encoding: a character CP949 cannot represent becomes '?' (0x3F), one byte;
-//  - decoding: a byte that does not start a valid CP949 sequence, or a lead byte
-//    cut off at the end of the data, becomes U+FFFD and decoding resumes at the
-//    next byte.
+//  - decoding: every invalid sequence becomes one U+FFFD. A lead byte (81..FE)
+//    with a trail byte of 80..FF that CP949 does not define is one bad pair; a
+//    lead byte before an ASCII byte, a lead byte cut off at the end of the data
+//    and the bytes 80 and FF are bad on their own, and an ASCII byte after
+//    them is kept. Decoding goes on right after the bad sequence.
 QByteArray ToCP949(QStringView text);
 QString FromCP949(const char *data, qsizetype length);
 inline QString FromCP949(const QByteArray &bytes) { return FromCP949(bytes.constData(), bytes.size()); }

@@ -242,6 +242,34 @@ TEST_F(HCTextWidget, TelephonePasteTakesOnlyDigits)
     QGuiApplication::clipboard()->setText(u"없음"_qs);
     QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(box->text(), u"0212345678"_qs);
+
+    // A number copied from a spreadsheet cell ends in CR LF; it was split as
+    // 010-123456-78 and the line break kept.
+    box->clear();
+    QGuiApplication::clipboard()->setText(u"01012345678\r\n"_qs);
+    QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(box->text(), u"01012345678"_qs);
+    leave();
+    EXPECT_EQ(box->text(), u"010-1234-5678"_qs);
+    EXPECT_TRUE(messages.seen.empty());
+}
+
+// A single-line field took a NUL or a tab as it came, and the text was cut
+// or changed on its way to the database.
+TEST_F(HCTextWidget, PasteWithAControlCharacterIsRefusedAndALineBreakAtItsEndDropped)
+{
+    for (const QString &pasted : {u"ab"_qs + QChar(0) + u"cd"_qs, u"ab\tcd"_qs, u"ab\r\ncd"_qs, u"\x7f"_qs}) {
+        box->clear();
+        QGuiApplication::clipboard()->setText(pasted);
+        QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(box->text(), QString()) << pasted.toStdString();
+        box->paste(); // the context menu's way
+        EXPECT_EQ(box->text(), QString()) << pasted.toStdString();
+    }
+    QGuiApplication::clipboard()->setText(u"한빛상사\r\n"_qs);
+    QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(box->text(), u"한빛상사"_qs);
+    EXPECT_TRUE(messages.seen.empty());
 }
 
 TEST_F(HCTextWidget, TelephoneErrorIsReportedInTheCommonForm)

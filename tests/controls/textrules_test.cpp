@@ -1,3 +1,4 @@
+#include "common/qtprint.h"
 #include "controls/textrules.h"
 
 #include <gtest/gtest.h>
@@ -49,8 +50,52 @@ INSTANTIATE_TEST_SUITE_P(
                     TelCase{"letters_dropped", u"tel 02)123-4567"_qs, u"02-123-4567"_qs, false},
                     TelCase{"too_few_digits_kept", u"ab-12-cd"_qs, u"12"_qs, false},
                     // Too few digits to split after a four-digit area code: reported, digits kept.
-                    TelCase{"area_code_leaves_no_room", u"0505123"_qs, u"0505123"_qs, true}),
+                    TelCase{"area_code_leaves_no_room", u"0505123"_qs, u"0505123"_qs, true},
+                    // A text that read as a number kept its blanks, signs, commas and
+                    // points, and a pasted line break, and was split in the wrong place.
+                    TelCase{"leading_blank", u" 01012345678"_qs, u"010-1234-5678"_qs, false},
+                    TelCase{"trailing_crlf", u"01012345678\r\n"_qs, u"010-1234-5678"_qs, false},
+                    TelCase{"thousands_commas", u"0,212,345,678"_qs, u"02-1234-5678"_qs, false},
+                    TelCase{"sign_in_front", u"-0212345678"_qs, u"02-1234-5678"_qs, false},
+                    TelCase{"sign_behind", u"0212345678+"_qs, u"02-1234-5678"_qs, false},
+                    TelCase{"decimal_point", u"021234.5678"_qs, u"02-1234-5678"_qs, false},
+                    TelCase{"tab_and_blanks", u"\t010 1234 5678 "_qs, u"010-1234-5678"_qs, false},
+                    TelCase{"fullwidth_digits_are_no_digits", u"０１０１２３４５６７８"_qs, QString(), false}),
     rowName<TelCase>);
+
+struct TelPasteCase
+{
+    const char *name;
+    QString clipboard;
+    std::optional<QString> inserted;
+};
+
+void PrintTo(const TelPasteCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class TelPaste : public testing::TestWithParam<TelPasteCase>
+{};
+
+TEST_P(TelPaste, InsertsAsciiDigitsOrNothing)
+{
+    EXPECT_EQ(TelNoPaste(GetParam().clipboard), GetParam().inserted);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TelPaste,
+    testing::Values(TelPasteCase{"plain", u"01012345678"_qs, u"01012345678"_qs},
+                    TelPasteCase{"spreadsheet_cell", u"01012345678\r\n"_qs, u"01012345678"_qs},
+                    TelPasteCase{"blanks", u" 010 1234 5678"_qs, u"01012345678"_qs},
+                    TelPasteCase{"dashes", u"02-1234-5678"_qs, u"0212345678"_qs},
+                    TelPasteCase{"commas_and_sign", u"-0,212,345,678"_qs, u"0212345678"_qs},
+                    TelPasteCase{"short_digits", u"12345"_qs, u"12345"_qs},
+                    TelPasteCase{"short_with_blank", u" 0101"_qs, std::nullopt},
+                    TelPasteCase{"letters", u"없음"_qs, std::nullopt},
+                    TelPasteCase{"fullwidth", u"０１０１２３４５６７８"_qs, std::nullopt},
+                    TelPasteCase{"empty", QString(), std::nullopt}),
+    rowName<TelPasteCase>);
 
 // --- times ---------------------------------------------------------------
 

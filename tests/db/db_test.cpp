@@ -332,10 +332,13 @@ TEST_P(HostileInput, NeverChangesWhatTheStatementDoes)
     const QString text = GetParam().text;
     EXPECT_EQ(SQLExecute(u"INSERT INTO orvin_scratch.h (txt) VALUES ('"_qs + EscapeSQL(text) + u"')"_qs), 1);
     EXPECT_EQ(GetRecordCount(u"orvin_scratch.h"_qs, QString()), 2);
-    const qsizetype nul = text.indexOf(QChar(0));
-    // Cut at NUL; a character CP949 lacks arrives as '?'.
-    const QString stored = FromCP949(ToCP949(nul < 0 ? text : text.left(nul)));
-    EXPECT_EQ(GetSQLValue(u"SELECT txt FROM orvin_scratch.h WHERE id = 2"_qs), stored);
+    // The whole text is stored (a NUL does not end it; a character CP949
+    // lacks arrives as '?'); a value is read back up to its first NUL.
+    const QString stored = FromCP949(ToCP949(text));
+    EXPECT_EQ(GetSQLValue(u"SELECT CHAR_LENGTH(txt) FROM orvin_scratch.h WHERE id = 2"_qs),
+              QString::number(stored.size()));
+    const qsizetype nul = stored.indexOf(QChar(0));
+    EXPECT_EQ(GetSQLValue(u"SELECT txt FROM orvin_scratch.h WHERE id = 2"_qs), nul < 0 ? stored : stored.left(nul));
     EXPECT_EQ(GetRecordCount(u"orvin_scratch.h"_qs, u"txt = '"_qs + EscapeSQL(text) + u"'"_qs), 1);
     EXPECT_TRUE(messages.seen.empty());
 }
@@ -351,12 +354,69 @@ INSTANTIATE_TEST_SUITE_P(
                     Hostile{"control", u"\r\n\t\x1a"_qs}),
     [](const auto &info) { return std::string(info.param.name); });
 
-TEST(EscapeSQL, DoublesQuotesAndBackslashesAndCutsAtNul)
+TEST(EscapeSQL, DoublesQuotesAndBackslashesAndEscapesNul)
 {
     EXPECT_EQ(EscapeSQL(u"O'Neil"_qs), u"O''Neil"_qs);
     EXPECT_EQ(EscapeSQL(u"a\\b"_qs), u"a\\\\b"_qs);
-    EXPECT_EQ(EscapeSQL(QStringLiteral("ab") + QChar(0) + QStringLiteral("cd'")), u"ab"_qs);
+    // Cutting at the NUL let "demo1234" + NUL + anything sign in as "demo1234".
+    EXPECT_EQ(EscapeSQL(QStringLiteral("ab") + QChar(0) + QStringLiteral("cd'")), u"ab\\0cd''"_qs);
     EXPECT_EQ(EscapeSQL(QString()), QString());
+}
+
+// A backslash reached LIKE as its escape character, so a search for text
+// with a backslash found nothing.
+TEST_F(DbTest, LikePatternMatchesBackslashesLiterally)
+{
+    scratch(QStringLiteral("CREATE TABLE orvin_scratch.l (id INT PRIMARY KEY, txt VARCHAR(50))"));
+    scratch(QStringLiteral("INSERT INTO orvin_scratch.l VALUES (1, 'C:\\\\temp'), (2, 'a\\\\b'), (3, 'ab'),"
+                           " (4, 'a%b'), (5, '\\\\%'), (6, '50%_x')"));
+    auto found = [&](const QString &needle) {
+        RecordSet rs;
+        GetRecordset(rs, u"SELECT id FROM orvin_scratch.l WHERE txt LIKE '%"_qs + EscapeLike(needle)
+                             + u"%' ORDER BY id"_qs);
+        QStringList ids;
+        for (; !rs.Eof(); rs.MoveNext())
+            ids << rs.Fields(0).Value;
+        return ids.join(u',');
+    };
+    EXPECT_EQ(found(u"\\"_qs), u"1,2,5"_qs);
+    EXPECT_EQ(found(u"a\\b"_qs), u"2"_qs);
+    EXPECT_EQ(found(u"\\%"_qs), u"1,2,5"_qs); // % stays a wildcard
+    EXPECT_EQ(found(u"C:\\t"_qs), u"1"_qs);
+    EXPECT_EQ(found(u"b"_qs), u"2,3,4"_qs);
+    EXPECT_EQ(found(u"'"_qs), QString());
+    EXPECT_TRUE(messages.seen.empty());
+}
+
+// FromCP949 ran past its buffers on A2 E8 (glibc consumes both bytes before
+// it reports them): SELECT 0xA2E8 crashed and the character after it was lost.
+TEST_F(DbTest, InvalidCp949BytesArriveReplacedAndKeepTheirNeighbours)
+{
+    EXPECT_EQ(GetSQLValue(u"SELECT 0xA2E8"_qs), u"\uFFFD"_qs);
+    EXPECT_EQ(GetSQLValue(u"SELECT CONCAT('견적', 0xA2E8, '서')"_qs), u"견적\uFFFD서"_qs);
+
+    // Every two-byte sequence with a lead byte between 견 and 서, one column
+    // per lead byte. Trail 00 is left out: a value is read up to its first NUL.
+    const QByteArray before = ToCP949(u"견"), after = ToCP949(u"서");
+    QString sql = u"SELECT "_qs;
+    std::vector<QByteArray> columns;
+    for (int lead = 0x81; lead <= 0xFE; ++lead) {
+        QByteArray bytes;
+        for (int trail = 1; trail <= 0xFF; ++trail)
+            bytes += before + QByteArray(1, char(lead)) + char(trail) + after;
+        sql += (lead > 0x81 ? u", 0x"_qs : u"0x"_qs) + QString::fromLatin1(bytes.toHex()) + u" AS c"_qs
+            + QString::number(lead, 16);
+        columns.push_back(bytes);
+    }
+    RecordSet rs;
+    ASSERT_EQ(GetRecordset(rs, sql), 1);
+    for (size_t i = 0; i < columns.size(); ++i) {
+        const QString value = rs.Fields(int(i)).Value;
+        EXPECT_EQ(value, FromCP949(columns[i])) << "lead " << std::hex << (0x81 + i);
+        EXPECT_GE(value.count(u'견'), 255);
+        EXPECT_GE(value.count(u'서'), 255);
+    }
+    EXPECT_TRUE(messages.seen.empty());
 }
 
 TEST(Cp949Bytes, NoDoubleByteCharacterHasAQuoteOrBackslashByte)

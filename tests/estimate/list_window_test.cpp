@@ -164,6 +164,17 @@ TEST_F(ListWindowTest, SerialPrefixAndAmount)
     EXPECT_EQ(column(3), (QStringList{u"1998-03020002"_qs, u"1998-03010001"_qs}));
 }
 
+// The backslash reached LIKE as its escape character: searching for it found nothing.
+TEST_F(ListWindowTest, SearchForABackslashFindsIt)
+{
+    Exec(*admin, InsertEstimateSql(u"1998-03150001"_qs, u"1998-03-15"_qs, QString(), u"t_me"_qs, u"역삼\\지점"_qs, 500));
+    for (const QString &text : {u"\\"_qs, u"역삼\\지"_qs}) {
+        w->txtInput[1]->SetText(text);
+        search();
+        EXPECT_EQ(column(3), QStringList{u"1998-03150001"_qs}) << text.toStdString();
+    }
+}
+
 TEST_F(ListWindowTest, LimitOfFiftyShowsTheHighestSerials)
 {
     w->txtInput[0]->SetText(u"1998-0401"_qs);

@@ -57,7 +57,8 @@ TEST(QueryListSql, TypedTextCannotLeaveItsQuotes)
     s.input[1] = u"a'b\\c%_"_qs;
     s.office = u"x' OR '1'='1"_qs;
     const QString sql = QueryListSql(s);
-    EXPECT_TRUE(sql.contains(u" AND estim_r_printname LIKE '%a''b\\\\c%_%'"_qs)) << sql.toStdString();
+    // The backslash is escaped for the string and again for LIKE.
+    EXPECT_TRUE(sql.contains(u" AND estim_r_printname LIKE '%a''b\\\\\\\\c%_%'"_qs)) << sql.toStdString();
     EXPECT_TRUE(sql.contains(u" AND estim_s_name = 'x'' OR ''1''=''1'"_qs)) << sql.toStdString();
 }
 

@@ -11,6 +11,8 @@
 #include "app/siteconfig.h"
 #include "db/dbservice.h"
 
+#include <QClipboard>
+#include <QTest>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QMap>
@@ -236,8 +238,32 @@ INSTANTIATE_TEST_SUITE_P(Signin, SignInRefused,
                          testing::Values(RefusedCase{"HiddenMember", u"AA0000000005"_qs, u"demo1234"_qs},
                                          RefusedCase{"NonSalesStaff", u"AA0000000004"_qs, u"demo1234"_qs},
                                          RefusedCase{"WrongPassword", u"AA0000000001"_qs, u"demo12345"_qs},
-                                         RefusedCase{"PasswordOfAnotherCase", u"AA0000000001"_qs, u"DEMO1234"_qs}),
+                                         RefusedCase{"PasswordOfAnotherCase", u"AA0000000001"_qs, u"DEMO1234"_qs},
+                                         // The statement was cut at the NUL, so this signed in as demo1234.
+                                         RefusedCase{"PasswordWithANul", u"AA0000000001"_qs,
+                                                     u"demo1234"_qs + QChar(0) + u"x' OR '1'='1"_qs}),
                          [](const testing::TestParamInfo<RefusedCase> &i) { return std::string(i.param.name); });
+
+// A pasted password was cut at its NUL and signed in with what came before.
+TEST_F(SignInTest, PastedPasswordWithAControlCharacterIsRefused)
+{
+    onComputer(u"AA0000000001"_qs);
+    Frmlogin login(&store);
+    login.show();
+    login.Form_Activate();
+    for (const QString &pasted : {u"demo1234"_qs + QChar(0) + u"anything"_qs, u"demo1234\r\n"_qs, u"demo\t1234"_qs}) {
+        login.txtPassword->clear();
+        QGuiApplication::clipboard()->setText(pasted);
+        QTest::keyClick(login.txtPassword, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(login.txtPassword->text(), QString()) << pasted.toStdString();
+    }
+    QGuiApplication::clipboard()->setText(u"demo1234"_qs);
+    QTest::keyClick(login.txtPassword, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(login.txtPassword->text(), u"demo1234"_qs);
+    QTest::keyClick(login.txtPassword, Qt::Key_Return);
+    EXPECT_TRUE(login.LoginSucceeded);
+    EXPECT_TRUE(messages.seen.empty());
+}
 
 TEST_F(SignInTest, DevelopmentEnvironmentAdmitsNonSalesStaff)
 {

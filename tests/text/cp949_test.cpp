@@ -58,6 +58,43 @@ INSTANTIATE_TEST_SUITE_P(
                     DecodeCase{"valid_after_invalid", QByteArray("\xFF\xB0\xA1"), QStringLiteral("\uFFFD가")}),
     [](const auto &info) { return std::string(info.param.name); });
 
+// glibc consumes A2 E8 before it reports it as invalid; stepping one byte on
+// from there ran past the end of both buffers and ate the next character.
+TEST(Cp949Conversion, A2E8IsOneReplacementAndKeepsItsNeighbours)
+{
+    EXPECT_EQ(FromCP949(QByteArray("\xA2\xE8")), QStringLiteral("\uFFFD"));
+    EXPECT_EQ(FromCP949(QByteArray("\xA2\xE8" "A")), QStringLiteral("\uFFFDA"));
+    EXPECT_EQ(FromCP949(ToCP949(u"견적") + QByteArray("\xA2\xE8") + ToCP949(u"서")), QStringLiteral("견적\uFFFD서"));
+    EXPECT_EQ(FromCP949(QByteArray("\xA2\xE8\xA2\xE8\xB0\xA1")), QStringLiteral("\uFFFD\uFFFD가"));
+}
+
+// Every two-byte sequence between two Hangul syllables: a valid one is one
+// character that encodes back to the same bytes; an invalid one is one U+FFFD,
+// followed by its trail byte when that is ASCII. Neither neighbour is lost.
+TEST(Cp949Conversion, EveryTwoByteSequenceKeepsItsNeighbours)
+{
+    const QByteArray before = ToCP949(u"견"), after = ToCP949(u"서");
+    int valid = 0;
+    for (int lead = 0x81; lead <= 0xFE; ++lead) {
+        for (int trail = 0; trail <= 0xFF; ++trail) {
+            const QByteArray pair = QByteArray(1, char(lead)) + char(trail);
+            const QString text = FromCP949(before + pair + after);
+            const QString where = QString::asprintf("%02X %02X", lead, trail);
+            ASSERT_TRUE(text.startsWith(u'견') && text.endsWith(u'서')) << where.toStdString();
+            const QString middle = text.mid(1, text.size() - 2);
+            if (middle.size() == 1 && middle[0] != QChar(0xFFFD)) {
+                EXPECT_EQ(ToCP949(middle), pair) << where.toStdString();
+                ++valid;
+            } else {
+                const QString expected = trail < 0x80 ? QString(QChar(0xFFFD)) + QChar(char16_t(trail))
+                                                      : QString(QChar(0xFFFD));
+                EXPECT_EQ(middle, expected) << where.toStdString();
+            }
+        }
+    }
+    EXPECT_EQ(valid, 17048);
+}
+
 TEST(Cp949Conversion, UnrepresentableCharactersBecomeQuestionMarks)
 {
     EXPECT_EQ(ToCP949(u"a\U0001F600b"), QByteArray("a?b"));         // one '?' for a surrogate pair

@@ -1,0 +1,31 @@
+#include "singleline.h"
+
+#include <QLineEdit>
+
+bool HasControlCharacters(QStringView text)
+{
+    for (QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u < 0x20 || (u >= 0x7F && u <= 0x9F) || u == 0x2028 || u == 0x2029)
+            return true;
+    }
+    return false;
+}
+
+QString PastedLine(const QString &clipboard)
+{
+    qsizetype n = clipboard.size();
+    while (n > 0 && (clipboard[n - 1] == u'\r' || clipboard[n - 1] == u'\n'))
+        --n;
+    return clipboard.left(n);
+}
+
+QValidator::State SingleLineValidator::validate(QString &input, int &) const
+{
+    return HasControlCharacters(input) ? Invalid : Acceptable;
+}
+
+void MakeSingleLine(QLineEdit *field)
+{
+    field->setValidator(new SingleLineValidator(field));
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+#include <QValidator>
+
+class QLineEdit;
+
+// Single-line text fields hold no control characters: a NUL, a line break or
+// a tab pasted into one would be cut off, hidden or turned into something else
+// on its way to the database, so such input is refused as a whole instead.
+
+// True when the text holds a C0 or C1 control character (NUL, tab, CR, LF,
+// DEL ...) or a Unicode line or paragraph separator.
+bool HasControlCharacters(QStringView text);
+
+// The clipboard text as one line: line breaks at its end (a copied
+// spreadsheet cell ends in CR LF) removed, everything else kept.
+QString PastedLine(const QString &clipboard);
+
+// Refuses every edit that would leave a control character in the field; text
+// the program sets itself is not checked.
+class SingleLineValidator : public QValidator
+{
+    Q_OBJECT
+public:
+    using QValidator::QValidator;
+    State validate(QString &input, int &pos) const override;
+};
+
+// Gives the field a SingleLineValidator (replacing any other validator).
+void MakeSingleLine(QLineEdit *field);
