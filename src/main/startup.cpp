@@ -8,6 +8,7 @@
 #include "app/globals.h"
 #include "app/hostinfo.h"
 #include "app/messages.h"
+#include "app/qttranslations.h"
 #include "app/siteconfig.h"
 #include "db/dbservice.h"
 
@@ -67,6 +68,7 @@ int Main(QApplication &app)
     g_sAppTitle = QString::fromLatin1(kAppTitle);
     g_sCompanyName = SiteValue(QStringLiteral("Company"), QStringLiteral("TradeName"), g_sCompanyName);
     QApplication::setApplicationName(g_sAppTitle);
+    LoadQtTranslations(app);
     SetUpFonts(app);
 
     QLockFile instance(lockPath(app));

@@ -4,12 +4,15 @@
 #include "app/inifile.h"
 #include "app/messages.h"
 #include "app/programfolder.h"
+#include "app/qttranslations.h"
 #include "app/settings.h"
 #include "app/sspanel.h"
 #include "common/testenv.h"
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QMenu>
+#include <QTranslator>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
@@ -184,6 +187,34 @@ TEST(Messages, YesNoDefaultButtonTitleAndFocusRestored)
     MsgWarn(u"경고"_qs);
     EXPECT_EQ(probe.icon, QMessageBox::Warning);
     EXPECT_EQ(window.focusWidget(), second);
+}
+
+// Message boxes said "Yes", "No", "OK" in an otherwise Korean program.
+TEST(Messages, StandardButtonsAndTextMenusSpeakKorean)
+{
+    QTranslator *translator = LoadQtTranslations(*QCoreApplication::instance());
+    ASSERT_NE(translator, nullptr) << "qtbase_ko.qm missing (qt6-translations-l10n)";
+    QStringList buttons;
+    QTimer::singleShot(0, [&buttons] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        for (QAbstractButton *b : box->buttons())
+            buttons << b->text();
+        QTest::keyClick(box, Qt::Key_Return);
+    });
+    MsgYesNo(u"삭제하시겠습니까?"_qs, QString(), true);
+    QLineEdit field;
+    std::unique_ptr<QMenu> menu(field.createStandardContextMenu());
+    QStringList items;
+    for (QAction *a : menu->actions())
+        items << a->text();
+    QCoreApplication::removeTranslator(translator);
+    delete translator;
+
+    buttons.sort();
+    EXPECT_EQ(buttons, (QStringList{u"아니요(&N)"_qs, u"예(&Y)"_qs}));
+    EXPECT_TRUE(items.contains(u"붙여넣기(&P)\tCtrl+V"_qs)) << items.join(u'|').toStdString();
+    EXPECT_TRUE(items.contains(u"모두 선택\tCtrl+A"_qs)) << items.join(u'|').toStdString();
 }
 
 TEST(OptionButtons, FirstSelectedIndexOrZero)

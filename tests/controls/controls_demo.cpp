@@ -1,12 +1,19 @@
 // A small window with the input controls, for looking at them as a user does:
 // a period control with its quick period picker open, a date control and a
-// few text fields. Pass --no-picker to leave the picker closed.
+// few text fields. Pass --no-picker to leave the picker closed; --question
+// asks a Yes/No question over the window and --menu opens the context menu of
+// a text field instead (Qt's own texts in Korean).
 
 #include "controls/hcdateadv.h"
 #include "controls/hcterm.h"
 #include "controls/hctext.h"
 
+#include "app/messages.h"
+#include "app/qttranslations.h"
+
 #include <QApplication>
+#include <QContextMenuEvent>
+#include <QLineEdit>
 #include <QFormLayout>
 #include <QLabel>
 #include <QTimer>
@@ -16,6 +23,7 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     app.setFont(QFont(QStringLiteral("NanumGothic"), 9));
+    LoadQtTranslations(app);
 
     QWidget window;
     window.setWindowTitle(QStringLiteral("입력 컨트롤"));
@@ -55,7 +63,21 @@ int main(int argc, char **argv)
     window.move(40, 40);
     window.show();
 
-    if (!app.arguments().contains(QStringLiteral("--no-picker")))
+    const QStringList args = app.arguments();
+    if (args.contains(QStringLiteral("--question"))) {
+        QTimer::singleShot(300, [] {
+            MsgYesNo(QStringLiteral("선택한 견적서를 삭제하시겠습니까?"), QString(), false);
+        });
+    } else if (args.contains(QStringLiteral("--menu"))) {
+        QTimer::singleShot(300, [recipient] {
+            QLineEdit *box = recipient->txtBox();
+            box->setFocus();
+            const QPoint at(box->width() / 2, box->height() / 2);
+            QContextMenuEvent event(QContextMenuEvent::Mouse, at, box->mapToGlobal(at));
+            QApplication::sendEvent(box, &event);
+        });
+    } else if (!args.contains(QStringLiteral("--no-picker"))) {
         QTimer::singleShot(300, term, &HCTerm::OpenEasyDate);
+    }
     return app.exec();
 }

@@ -4,6 +4,7 @@
 //   estimate_editor_demo <user id> [--code N] [--vat 0|1] [--size WxH | --maximized] [--shot file.png]
 // With --shot it saves a picture of the window after it settled and quits.
 
+#include "app/qttranslations.h"
 #include "app/globals.h"
 #include "app/messages.h"
 #include "app/siteconfig.h"
@@ -25,6 +26,7 @@
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
+    LoadQtTranslations(app);
     QFont font(QStringLiteral("NanumGothic"));
     font.setPointSize(9);
     QApplication::setFont(font);

@@ -1,6 +1,7 @@
 // A designed estimate-list grid to look at: even-row shading, number columns,
 // hidden columns, subtotal rows. With --menu the grid's context menu opens
 // over it after a moment (for screenshots).
+#include "app/qttranslations.h"
 #include "app/globals.h"
 #include "grid/mduspread.h"
 #include "grid/spreadgrid.h"
@@ -14,6 +15,7 @@
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
+    LoadQtTranslations(app);
     QApplication::setFont(QFont(QStringLiteral("NanumGothic"), 9));
     const bool menu = app.arguments().contains(QStringLiteral("--menu"));
 
