@@ -1,5 +1,7 @@
 #include "formula.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 
 namespace formula {
@@ -12,9 +14,15 @@ public:
     double number = 0;
     RangeRef range; // Ref: a cell or, inside SUM only, a range
     std::vector<std::unique_ptr<Expression>> args;
+    int depth = 1; // levels of the tree from here down
 };
 
 namespace {
+
+// Parsing, evaluating and freeing a formula recurse once per level of its
+// tree, and the text comes from cells and layout files: no formula may be
+// deeper than this, however it nests (parentheses, SUM) or chains (1+1+...).
+constexpr int kMaxDepth = 200;
 
 using Cell = std::function<std::optional<double>(int, int)>;
 
@@ -70,6 +78,15 @@ private:
         e->kind = k;
         return e;
     }
+    // The node over its arguments, refused when the tree grows too deep.
+    std::unique_ptr<Expression> over(std::unique_ptr<Expression> e)
+    {
+        for (const auto &a : e->args)
+            e->depth = std::max(e->depth, a->depth + 1);
+        if (e->depth > kMaxDepth)
+            return fail(QStringLiteral("formula nested too deeply"));
+        return e;
+    }
     std::unique_ptr<Expression> binary(Expression::Kind k, std::unique_ptr<Expression> a, std::unique_ptr<Expression> b)
     {
         if (!a || !b)
@@ -77,7 +94,7 @@ private:
         auto e = node(k);
         e->args.push_back(std::move(a));
         e->args.push_back(std::move(b));
-        return e;
+        return over(std::move(e));
     }
 
     std::unique_ptr<Expression> expr()
@@ -108,21 +125,24 @@ private:
     }
     std::unique_ptr<Expression> unary()
     {
-        if (accept(u'-')) {
-            auto inner = unary();
-            if (!inner)
-                return nullptr;
-            auto e = node(Expression::Neg);
-            e->args.push_back(std::move(inner));
-            return e;
+        // Signs in a row are read in a loop: "- - -1" is one negation.
+        bool negative = false;
+        for (;;) {
+            if (accept(u'-'))
+                negative = !negative;
+            else if (!accept(u'+'))
+                break;
         }
-        if (accept(u'+'))
-            return unary();
-        return primary();
+        auto inner = primary();
+        if (!inner || !negative)
+            return inner;
+        auto e = node(Expression::Neg);
+        e->args.push_back(std::move(inner));
+        return over(std::move(e));
     }
     std::unique_ptr<Expression> primary()
     {
-        if (++m_depth > 200)
+        if (++m_depth > kMaxDepth)
             return fail(QStringLiteral("formula nested too deeply"));
         struct Leave { int &d; ~Leave() { --d; } } leave{m_depth};
         skipBlanks();
@@ -206,7 +226,7 @@ private:
         } while (accept(u','));
         if (!accept(u')'))
             return fail(QStringLiteral("missing ) after SUM"));
-        return e;
+        return over(std::move(e));
     }
 
     // One part of an R1C1 reference after its letter: digits (absolute),
@@ -218,10 +238,12 @@ private:
             if (close < 0)
                 return false;
             bool ok = false;
+            // An offset that leaves the range of cell numbers is no reference.
             const int delta = m_s.mid(m_i + 1, close - m_i - 1).trimmed().toInt(&ok);
-            if (!ok)
+            const qint64 target = qint64(host) + delta;
+            if (!ok || target < INT_MIN || target > INT_MAX)
                 return false;
-            *out = host + delta;
+            *out = int(target);
             m_i = close + 1;
             return true;
         }

@@ -4,6 +4,8 @@
 #include "app/sspanel.h"
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QInputMethodEvent>
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -33,6 +35,9 @@ public:
     {
         QWidget *editor = QStyledItemDelegate::createEditor(parent, option, index);
         if (editor) {
+            m_grid->m_editor = editor;
+            m_grid->m_editorIndex = index;
+            m_grid->m_composing = false;
             if (auto *line = qobject_cast<QLineEdit *>(editor))
                 MakeSingleLine(line);
             editor->installEventFilter(m_grid);
@@ -79,8 +84,28 @@ public:
         }
     }
 
+    // The delegate's own filter sees the edit box's keys first; in a grid
+    // that edits in place, Enter commits without closing the box (the window
+    // still hears the key first).
+    bool eventFilter(QObject *object, QEvent *event) override
+    {
+        if (event->type() == QEvent::KeyPress && m_grid->m_editModePermanent && object == m_grid->CurrentEditor()) {
+            auto *key = static_cast<QKeyEvent *>(event);
+            if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+                if (!m_grid->handleKey(key, true))
+                    m_grid->commitInPlace(static_cast<QWidget *>(object));
+                return true;
+            }
+        }
+        return QStyledItemDelegate::eventFilter(object, event);
+    }
+
     void setEditorData(QWidget *editor, const QModelIndex &index) const override
     {
+        // Setting the text would reset the input method and break the
+        // syllable being composed.
+        if (m_grid->m_composing && editor == m_grid->m_editor)
+            return;
         QStyledItemDelegate::setEditorData(editor, index);
         // Typing into a cell replaces its text, as in every spreadsheet.
         if (auto *line = qobject_cast<QLineEdit *>(editor))
@@ -537,7 +562,8 @@ void SpreadGrid::Refresh()
 
 void SpreadGrid::SetFocus()
 {
-    setFocus(Qt::OtherFocusReason);
+    if (!focusPermanentEditor())
+        setFocus(Qt::OtherFocusReason);
 }
 
 void SpreadGrid::SetActionKey(int action, bool shift, bool control, int keyCode)
@@ -675,7 +701,89 @@ void SpreadGrid::keyPressEvent(QKeyEvent *event)
         event->accept();
         return;
     }
+    // A key that types, sent to the grid while the active cell's edit box is
+    // open, is the edit box's (the view would only focus it and drop the key).
+    if (QWidget *editor = CurrentEditor(); editor && !event->text().isEmpty() && event->text().front().isPrint()) {
+        editor->setFocus(Qt::OtherFocusReason);
+        QApplication::sendEvent(editor, event);
+        return;
+    }
     QTableView::keyPressEvent(event);
+}
+
+void SpreadGrid::inputMethodEvent(QInputMethodEvent *event)
+{
+    // Composition that reached the grid itself goes on in the open edit box;
+    // the focus moves there only once the syllable is committed, as moving
+    // it earlier would end the composition.
+    if (QWidget *editor = CurrentEditor()) {
+        QApplication::sendEvent(editor, event);
+        if (event->preeditString().isEmpty())
+            editor->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    QTableView::inputMethodEvent(event);
+}
+
+QWidget *SpreadGrid::CurrentEditor() const
+{
+    if (!m_editor || !m_editorIndex.isValid() || m_editorIndex != currentIndex())
+        return nullptr;
+    return state() == EditingState ? m_editor.data() : nullptr;
+}
+
+// In a grid that edits in place (EditModePermanent) the active cell's edit
+// box is always open and holds the focus whenever the grid does: text typed
+// through an input method then goes straight into it, and no edit box opens
+// (moving the focus and resetting the input method) in the middle of a
+// composed syllable.
+bool SpreadGrid::focusPermanentEditor()
+{
+    if (!m_editModePermanent || !isVisible())
+        return false;
+    const QModelIndex current = currentIndex();
+    if (!current.isValid() || !(m_model->flags(current) & Qt::ItemIsEditable))
+        return false;
+    QWidget *editor = CurrentEditor();
+    if (!editor) {
+        edit(current);
+        editor = CurrentEditor();
+    }
+    if (!editor)
+        return false;
+    if (!editor->hasFocus())
+        editor->setFocus(Qt::OtherFocusReason);
+    return true;
+}
+
+void SpreadGrid::focusInEvent(QFocusEvent *event)
+{
+    QTableView::focusInEvent(event);
+    if (!m_closingEditor)
+        focusPermanentEditor();
+}
+
+void SpreadGrid::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint)
+{
+    if (editor == m_editor)
+        m_composing = false;
+    m_closingEditor = true;
+    QTableView::closeEditor(editor, hint);
+    m_closingEditor = false;
+    if (hasFocus())
+        focusPermanentEditor();
+}
+
+// Enter in a grid that edits in place: the text goes into the cell and the
+// edit box stays open on it, showing what the cell now holds (a number the
+// cell refuses shows the old value again), all of it selected so that typing
+// replaces it.
+void SpreadGrid::commitInPlace(QWidget *editor)
+{
+    commitData(editor);
+    if (m_composing)
+        return;
+    itemDelegate()->setEditorData(editor, m_editorIndex);
 }
 
 void SpreadGrid::emitMouseUp(QMouseEvent *event, QWidget *source)
@@ -776,6 +884,8 @@ bool SpreadGrid::eventFilter(QObject *watched, QEvent *event)
         emitMouseUp(me, static_cast<QWidget *>(watched));
         return false;
     }
+    if (event->type() == QEvent::InputMethod && watched == m_editor)
+        m_composing = !static_cast<QInputMethodEvent *>(event)->preeditString().isEmpty();
     if (event->type() == QEvent::KeyPress && qobject_cast<QWidget *>(watched) &&
         static_cast<QWidget *>(watched)->parentWidget() == viewport()) {
         if (handleKey(static_cast<QKeyEvent *>(event), true))

@@ -3,6 +3,8 @@
 #include "grid/spreadmodel.h"
 
 #include <QHeaderView>
+#include <QPersistentModelIndex>
+#include <QPointer>
 #include <QTableView>
 #include <array>
 
@@ -179,6 +181,9 @@ public:
     // Bytes the grid's data holds (text, properties), for measurements.
     size_t MemoryUsage() const { return m_model->MemoryUsage(); }
 
+    // The open edit box of the active cell, if any.
+    QWidget *CurrentEditor() const;
+
     // Virtual-key code of a Qt key as the windows' key handlers compare it
     // (letters and digits as themselves, F1 112, Enter 13, ...); 0 if none.
     static int KeyCodeOf(int qtKey);
@@ -199,6 +204,9 @@ signals:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    void inputMethodEvent(QInputMethodEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
@@ -217,6 +225,8 @@ private:
     void syncHiddenRows();
     void syncSpans();
     bool handleKey(QKeyEvent *event, bool inEditor);
+    bool focusPermanentEditor();
+    void commitInPlace(QWidget *editor);
     void emitMouseUp(QMouseEvent *event, QWidget *source);
 
     SpreadModel *m_model;
@@ -233,6 +243,11 @@ private:
     bool m_settingWidths = false;
     int m_pendingWidthFirst = -1, m_pendingWidthLast = -1;
     bool m_restoringCurrent = false;
+    // The edit box the delegate made last, and the cell it edits.
+    QPointer<QWidget> m_editor;
+    QPersistentModelIndex m_editorIndex;
+    bool m_composing = false; // an input-method composition is under way in it
+    bool m_closingEditor = false;
     std::vector<int> m_sortAscending;
     struct ActionKey
     {

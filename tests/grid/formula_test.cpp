@@ -1,4 +1,5 @@
 // Formulas as the windows write them, evaluated in a grid model.
+#include "grid/formula.h"
 #include "grid/spreadmodel.h"
 
 #include <gtest/gtest.h>
@@ -144,6 +145,32 @@ TEST(FormulaRecompute, DeletedRowTakesItsFormulaAlong)
     EXPECT_EQ(m.Formula(2, 2), QStringLiteral("R3C1*2"));
     EXPECT_EQ(m.GetText(2, 2), QStringLiteral("0"));
     EXPECT_EQ(m.MaxRows(), 3);
+}
+
+} // namespace
+
+namespace {
+
+// A formula reader that recursed once per parenthesis, sign or operator: a
+// long enough formula exhausted the stack.
+TEST(FormulaDepth, NoFormulaCanNestOrChainBeyondTheLimit)
+{
+    using formula::Compile;
+    using formula::RefStyle;
+    auto value = [](const QString &text) {
+        const formula::Compiled c = Compile(text, RefStyle::R1C1, 1, 1);
+        const std::optional<double> v = formula::Evaluate(c, [](int, int) { return std::optional<double>(1.0); });
+        return c.IsValid() && v ? QString::number(*v) : c.Error();
+    };
+    const QString tooDeep = QStringLiteral("formula nested too deeply");
+    EXPECT_EQ(value(QString(100000, u'(') + u'1' + QString(100000, u')')), tooDeep);
+    EXPECT_EQ(value(QStringLiteral("1") + QStringLiteral("+R1C2").repeated(100000)), tooDeep);
+    EXPECT_EQ(value(QStringLiteral("SUM(").repeated(50000) + u'1' + QString(50000, u')')), tooDeep);
+    EXPECT_EQ(value(QString(100001, u'-') + u'2'), QStringLiteral("-2"));
+    EXPECT_EQ(value(QStringLiteral("- + -3")), QStringLiteral("3"));
+    // Formulas of an ordinary size are untouched.
+    EXPECT_EQ(value(QString(150, u'(') + u'1' + QString(150, u')')), QStringLiteral("1"));
+    EXPECT_EQ(value(QStringLiteral("R1C2") + QStringLiteral("+R1C2").repeated(149)), QStringLiteral("150"));
 }
 
 } // namespace

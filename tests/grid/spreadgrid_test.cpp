@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -129,6 +130,54 @@ TEST_F(SpreadGridTest, TypingIntoACellReportsChange)
     EXPECT_EQ(changes.first(), (QVariantList{3, 2}));
     grid()->SetText(3, 3, QStringLiteral("5")); // code writes are no user change
     EXPECT_EQ(changes.count(), 1);
+}
+
+// A grid that edits in place opened its edit box only at the first key, in
+// the middle of an input-method composition, and closed it at Enter: the box
+// now stays open and focused on the active cell.
+TEST_F(SpreadGridTest, EditModeKeepsTheActiveCellsEditBoxOpenAndFocused)
+{
+    CommonSpreadDesign(grid(), false, false, false, true, false);
+    grid()->SetCol(3);
+    grid()->SetRow(-1);
+    grid()->SetCellTypeNumber(2, -100, 100, false);
+    QPushButton button(u"추가"_qs, &window);
+    window.layout()->addWidget(&button);
+    button.setFocus();
+
+    grid()->SetActiveCell(2, 4);
+    grid()->SetFocus();
+    auto *box = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    ASSERT_NE(box, nullptr) << "the edit box has the focus, not the grid";
+    EXPECT_EQ(box, grid()->CurrentEditor());
+    EXPECT_EQ(box->selectedText(), u"r4c2"_qs);
+
+    QTest::keyClicks(box, u"new"_qs);
+    QTest::keyClick(box, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(grid()->GetText(2, 4), u"new"_qs);
+    EXPECT_EQ(QApplication::focusWidget(), box) << "Enter keeps the same box open";
+    EXPECT_EQ(box->selectedText(), u"new"_qs);
+
+    // A number the cell refuses: the box shows what the cell holds.
+    QTest::keyClick(box, Qt::Key_Tab);
+    box = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(grid()->ActiveCol(), 3);
+    QTest::keyClicks(box, u"12.5"_qs);
+    QTest::keyClick(box, Qt::Key_Return);
+    QTest::keyClicks(box, u"500"_qs);
+    QTest::keyClick(box, Qt::Key_Return);
+    EXPECT_EQ(grid()->GetText(3, 4), u"12.5"_qs);
+    EXPECT_EQ(box->text(), u"12.5"_qs);
+
+    // Focus given back to the grid from elsewhere lands in the box again.
+    button.setFocus();
+    grid()->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(QApplication::focusWidget(), grid()->CurrentEditor());
+    // A key sent to the grid itself types into the box.
+    QTest::keyClick(grid(), Qt::Key_7);
+    EXPECT_EQ(qobject_cast<QLineEdit *>(grid()->CurrentEditor())->text(), u"7"_qs);
 }
 
 TEST_F(SpreadGridTest, LockedCellsAndListModeRefuseEditing)
