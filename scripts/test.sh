@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, starts the private test database server and
-# runs every test. Arguments go to ctest (for example: -L db).
+# runs every test, then the fuzz targets (scripts/fuzz.sh). Arguments go to
+# ctest (for example: -L db); with arguments the fuzz targets run only when
+# ORVIN_FUZZ=1, and ORVIN_FUZZ=0 leaves them out of a full run.
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$here"
@@ -17,4 +19,12 @@ bash scripts/dbserver.sh start --dir "$dbdir" --port "$port"
 trap 'bash scripts/dbserver.sh stop --dir "$dbdir" || true' EXIT
 eval "$(bash scripts/dbserver.sh env --dir "$dbdir" --port "$port" | sed 's/^/export /')"
 
-ctest --test-dir "$ORVIN_BUILD_DIR" --output-on-failure --timeout 600 "$@"
+status=0
+ctest --test-dir "$ORVIN_BUILD_DIR" --output-on-failure --timeout 600 "$@" || status=$?
+
+# The fuzz targets run for a bounded time (about two minutes) with every full
+# run; a run of chosen labels skips them unless ORVIN_FUZZ=1 asks for them.
+if [ "${ORVIN_FUZZ:-}" = 1 ] || { [ $# -eq 0 ] && [ "${ORVIN_FUZZ:-}" != 0 ]; }; then
+  bash scripts/fuzz.sh || status=1
+fi
+exit "$status"
