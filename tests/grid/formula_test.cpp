@@ -173,4 +173,15 @@ TEST(FormulaDepth, NoFormulaCanNestOrChainBeyondTheLimit)
     EXPECT_EQ(value(QStringLiteral("R1C2") + QStringLiteral("+R1C2").repeated(149)), QStringLiteral("150"));
 }
 
+// The fuzzer's find: a relative offset added to the host's row overflowed.
+TEST(FormulaReferences, OffsetsBeyondTheCellNumbersAreNoReference)
+{
+    const formula::Compiled far = formula::Compile(QStringLiteral("R[2147483647]C1"), formula::RefStyle::R1C1, 3, 4);
+    EXPECT_FALSE(far.IsValid());
+    const formula::Compiled near = formula::Compile(QStringLiteral("R[-2]C[1]"), formula::RefStyle::R1C1, 3, 4);
+    ASSERT_TRUE(near.IsValid());
+    EXPECT_EQ(near.Ranges().front().first.row, 1);
+    EXPECT_EQ(near.Ranges().front().first.col, 5);
+}
+
 } // namespace
