@@ -22,10 +22,12 @@ QString PastedLine(const QString &clipboard)
 
 QValidator::State SingleLineValidator::validate(QString &input, int &) const
 {
-    return HasControlCharacters(input) ? Invalid : Acceptable;
+    if (HasControlCharacters(input) || (m_maxChars > 0 && input.size() > m_maxChars))
+        return Invalid;
+    return Acceptable;
 }
 
-void MakeSingleLine(QLineEdit *field)
+void MakeSingleLine(QLineEdit *field, int maxChars)
 {
-    field->setValidator(new SingleLineValidator(field));
+    field->setValidator(new SingleLineValidator(field, maxChars));
 }

@@ -17,15 +17,24 @@ bool HasControlCharacters(QStringView text);
 // spreadsheet cell ends in CR LF) removed, everything else kept.
 QString PastedLine(const QString &clipboard);
 
-// Refuses every edit that would leave a control character in the field; text
-// the program sets itself is not checked.
+// Refuses every edit that would leave a control character in the field, or
+// more than maxChars characters when that is above 0 (typing stops at the
+// limit, a paste that would pass it is refused whole, never cut). Text the
+// program sets itself is not checked.
 class SingleLineValidator : public QValidator
 {
     Q_OBJECT
 public:
-    using QValidator::QValidator;
+    explicit SingleLineValidator(QObject *parent = nullptr, int maxChars = 0)
+        : QValidator(parent), m_maxChars(maxChars)
+    {
+    }
     State validate(QString &input, int &pos) const override;
+    int MaxChars() const { return m_maxChars; }
+
+private:
+    int m_maxChars;
 };
 
 // Gives the field a SingleLineValidator (replacing any other validator).
-void MakeSingleLine(QLineEdit *field);
+void MakeSingleLine(QLineEdit *field, int maxChars = 0);

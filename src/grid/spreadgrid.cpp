@@ -38,8 +38,10 @@ public:
             m_grid->m_editor = editor;
             m_grid->m_editorIndex = index;
             m_grid->m_composing = false;
-            if (auto *line = qobject_cast<QLineEdit *>(editor))
-                MakeSingleLine(line);
+            if (auto *line = qobject_cast<QLineEdit *>(editor)) {
+                const CellTypeSpec spec = m_grid->m_model->CellType(index.column() + 1, index.row() + 1);
+                MakeSingleLine(line, spec.type == CellTypeValue::Edit ? spec.maxEditLen : 0);
+            }
             editor->installEventFilter(m_grid);
             if (const QVariant f = m_grid->m_model->data(index, Qt::FontRole); f.isValid())
                 editor->setFont(f.value<QFont>());
@@ -415,6 +417,13 @@ void SpreadGrid::SetText(const QString &text)
 void SpreadGrid::SetCellTypeEdit()
 {
     m_model->SetCellType(m_col, m_row, CellTypeSpec{});
+}
+
+void SpreadGrid::SetTypeMaxEditLen(int chars)
+{
+    CellTypeSpec spec;
+    spec.maxEditLen = std::max(0, chars);
+    m_model->SetCellType(m_col, m_row, spec);
 }
 
 void SpreadGrid::SetCellTypeNumber(int decPlaces, double min, double max, bool showSep)

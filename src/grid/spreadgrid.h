@@ -88,6 +88,10 @@ public:
     int GetRefStyle() const { return m_model->RefStyle(); }
     CellTypeValue CellType() const { return m_model->CellType(m_col, m_row).type; }
     void SetCellTypeEdit();
+    // Makes the Col/Row block edit cells that take at most this many
+    // characters from the user (0: no limit); what the program sets is not cut.
+    void SetTypeMaxEditLen(int chars);
+    int TypeMaxEditLen() const { return m_model->CellType(m_col, m_row).maxEditLen; }
     // Makes the Col/Row block number cells with these limits.
     void SetCellTypeNumber(int decPlaces, double min, double max, bool showSep);
     CellTypeSpec CellTypeDetail() const { return m_model->CellType(m_col, m_row); }

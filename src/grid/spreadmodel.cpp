@@ -92,6 +92,8 @@ bool SpreadModel::setData(const QModelIndex &index, const QVariant &value, int r
     const int row = index.row() + 1;
     const QString text = value.toString();
     const CellTypeSpec spec = CellType(col, row);
+    if (spec.type == CellTypeValue::Edit && spec.maxEditLen > 0 && text.size() > spec.maxEditLen)
+        return false; // longer than the cell may hold: refused, not cut
     if (spec.type == CellTypeValue::Number && !text.trimmed().isEmpty()) {
         // Typed numbers outside the cell's limits are refused, not clamped.
         const auto v = NumericValue(text);

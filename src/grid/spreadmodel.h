@@ -31,6 +31,7 @@ struct CellTypeSpec
     double min = -99999999.99;
     double max = 99999999.99;
     bool separators = false;
+    int maxEditLen = 0; // edit cells: the most characters a user may enter, 0 for no limit
     bool operator==(const CellTypeSpec &) const = default;
 };
 

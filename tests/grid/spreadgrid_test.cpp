@@ -3,6 +3,7 @@
 #include "gridfixture.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
@@ -178,6 +179,39 @@ TEST_F(SpreadGridTest, EditModeKeepsTheActiveCellsEditBoxOpenAndFocused)
     // A key sent to the grid itself types into the box.
     QTest::keyClick(grid(), Qt::Key_7);
     EXPECT_EQ(qobject_cast<QLineEdit *>(grid()->CurrentEditor())->text(), u"7"_qs);
+}
+
+// Text cells took any length and the server refused the save without naming
+// the field: a cell with a limit takes no more characters than it may hold.
+TEST_F(SpreadGridTest, TextCellWithALimitRefusesMoreAtTypingAndPaste)
+{
+    CommonSpreadDesign(grid(), false, false, false, true, false);
+    grid()->SetCol(2);
+    grid()->SetRow(-1);
+    grid()->SetTypeMaxEditLen(5);
+    EXPECT_EQ(grid()->TypeMaxEditLen(), 5);
+    grid()->SetActiveCell(2, 1);
+    grid()->SetFocus();
+    auto *box = qobject_cast<QLineEdit *>(grid()->CurrentEditor());
+    ASSERT_NE(box, nullptr);
+
+    QTest::keyClicks(box, u"abcdef"_qs);
+    EXPECT_EQ(box->text(), u"abcde"_qs) << "the sixth character is refused";
+    QTest::keyClick(box, Qt::Key_Return);
+    EXPECT_EQ(grid()->GetText(2, 1), u"abcde"_qs);
+
+    box->selectAll();
+    QGuiApplication::clipboard()->setText(u"품목이름여섯"_qs);
+    box->paste();
+    EXPECT_EQ(box->text(), u"abcde"_qs) << "a paste too long is refused whole, not cut";
+    QGuiApplication::clipboard()->setText(u"품목이름여"_qs);
+    box->paste();
+    EXPECT_EQ(box->text(), u"품목이름여"_qs);
+
+    // The model refuses what no box could have typed; code sets any text.
+    EXPECT_FALSE(grid()->Model()->setData(grid()->Model()->index(1, 1), u"123456"_qs));
+    grid()->SetText(2, 2, u"123456"_qs);
+    EXPECT_EQ(grid()->GetText(2, 2), u"123456"_qs);
 }
 
 TEST_F(SpreadGridTest, LockedCellsAndListModeRefuseEditing)
