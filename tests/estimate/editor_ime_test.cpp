@@ -59,6 +59,14 @@ protected:
         ResetFloatMsgLookup();
     }
 
+    // With ORVIN_IME_SHOTS naming a folder, a picture of the window there.
+    void shot(const QString &name)
+    {
+        const QString folder = qEnvironmentVariable("ORVIN_IME_SHOTS");
+        if (!folder.isEmpty())
+            editor->grab().save(folder + u"/editor_ime_"_qs + name + u".png"_qs);
+    }
+
     QStringList details(const char *column)
     {
         RecordSet rs;
@@ -95,7 +103,9 @@ TEST_F(EditorIme, HangulTypedIntoNewLinesAndAfterEnterIsStoredWhole)
 
     ASSERT_TRUE(session->Key(QStringLiteral("F2")));
     ASSERT_EQ(editor->spList->MaxRows(), 1);
-    ASSERT_TRUE(session->Type(QStringLiteral("gksrmf")));      // 한글, into the new line's name
+    ASSERT_TRUE(session->Type(QStringLiteral("gksr")));        // 한 and ㄱ being composed ...
+    shot(u"composing"_qs);
+    ASSERT_TRUE(session->Type(QStringLiteral("mf")));          // ... 한글, into the new line's name
     ASSERT_TRUE(session->Key(QStringLiteral("Tab")));
     ASSERT_TRUE(session->Type(QStringLiteral("akffh")));       // 말로, into its standard
     ASSERT_TRUE(session->Key(QStringLiteral("Return")));
@@ -108,6 +118,7 @@ TEST_F(EditorIme, HangulTypedIntoNewLinesAndAfterEnterIsStoredWhole)
     ASSERT_TRUE(session->Type(QStringLiteral("xoqmfflt")));
     ASSERT_TRUE(session->Key(QStringLiteral("Return")));
     EXPECT_EQ(editor->spList->GetText(2, 2), u"태블릿"_qs) << "what the screen shows";
+    shot(u"typed"_qs);
 
     ASSERT_TRUE(session->Key(QStringLiteral("F3")));
     ASSERT_EQ(editor->UpdateMode(), 2) << "saved";
