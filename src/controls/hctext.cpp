@@ -388,9 +388,18 @@ void HCText::moveFocus(bool next)
 
 int HCText::charRoom() const
 {
-    if (m_maxLength <= 0)
-        return INT_MAX;
-    return std::max(0, m_maxLength - int(m_box->text().size() - m_box->selectedText().size()));
+    const int kept = int(m_box->text().size() - m_box->selectedText().size());
+    int room = INT_MAX;
+    for (int limit : {m_maxLength, m_maxChars})
+        if (limit > 0)
+            room = std::min(room, std::max(0, limit - kept));
+    return room;
+}
+
+void HCText::SetMaxChars(int chars)
+{
+    m_maxChars = std::max(0, chars);
+    MakeSingleLine(m_box, m_maxChars);
 }
 
 void HCText::boxKeyPress(QKeyEvent *event)

@@ -63,6 +63,11 @@ public:
     void SetDecPlace(int places); // negative: refused with a message, 0 kept
     int MaxLength() const { return m_maxLength; }
     void SetMaxLength(int bytes) { m_maxLength = bytes < 0 ? 0 : bytes; }
+    // The most characters a user may enter (0: no limit), for a field whose
+    // database column counts characters: typing stops there and a paste that
+    // would pass it is refused whole. Text the host sets is not cut.
+    int MaxChars() const { return m_maxChars; }
+    void SetMaxChars(int chars);
     bool AutoTab() const { return m_autoTab; }
     void SetAutoTab(bool on) { m_autoTab = on; }
     bool Locked() const;
@@ -154,6 +159,7 @@ private:
     bool m_showSeparate = false;
     int m_decPlace = 0;
     int m_maxLength = 0;
+    int m_maxChars = 0;
     bool m_autoTab = true;
     int m_imeMode = 0;
     QString m_passwordChar;

@@ -272,6 +272,31 @@ TEST_F(HCTextWidget, PasteWithAControlCharacterIsRefusedAndALineBreakAtItsEndDro
     EXPECT_TRUE(messages.seen.empty());
 }
 
+// Fields without a limit took any length and the server refused the save
+// with an error that named no field: a field takes what its column holds.
+TEST_F(HCTextWidget, CharacterLimitStopsTypingAndRefusesALongerPasteWhole)
+{
+    ht->SetMaxChars(5);
+    QTest::keyClicks(box, "abcdef");
+    EXPECT_EQ(box->text(), u"abcde"_qs);
+
+    box->clear();
+    QGuiApplication::clipboard()->setText(u"가나다라마바"_qs);
+    QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(box->text(), QString()) << "refused whole, not cut";
+
+    ht->SetText(u"가나다라"_qs);
+    box->setCursorPosition(4);
+    for (const QString &syllable : {u"마"_qs, u"바"_qs}) {
+        QInputMethodEvent commit;
+        commit.setCommitString(syllable);
+        QApplication::sendEvent(box, &commit);
+    }
+    EXPECT_EQ(box->text(), u"가나다라마"_qs);
+    leave();
+    EXPECT_TRUE(messages.seen.empty());
+}
+
 TEST_F(HCTextWidget, TelephoneErrorIsReportedInTheCommonForm)
 {
     ht->SetAcceptType(3);
