@@ -1,5 +1,7 @@
 #include "singleline.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QLineEdit>
 
 bool HasControlCharacters(QStringView text)
@@ -25,6 +27,17 @@ QValidator::State SingleLineValidator::validate(QString &input, int &) const
     if (HasControlCharacters(input) || (m_maxChars > 0 && input.size() > m_maxChars))
         return Invalid;
     return Acceptable;
+}
+
+void PasteOneLine(QLineEdit *field)
+{
+    const QString line = PastedLine(QGuiApplication::clipboard()->text());
+    if (line.isEmpty())
+        return;
+    const QString before = field->text();
+    field->insert(line);
+    if (field->text() == before)
+        QApplication::beep();
 }
 
 void MakeSingleLine(QLineEdit *field, int maxChars)

@@ -36,5 +36,9 @@ private:
     int m_maxChars;
 };
 
+// Pastes the clipboard into the field as one line (PastedLine): inserted when
+// the field's validator takes it, otherwise refused whole with a beep.
+void PasteOneLine(QLineEdit *field);
+
 // Gives the field a SingleLineValidator (replacing any other validator).
 void MakeSingleLine(QLineEdit *field, int maxChars = 0);

@@ -482,12 +482,7 @@ void HCText::boxKeyPress(QKeyEvent *event)
     if (keyAscii == 22) {
         // One line from the clipboard; a control character inside it refuses
         // the paste as a whole rather than letting the field shorten it.
-        const QString line = PastedLine(QGuiApplication::clipboard()->text());
-        if (HasControlCharacters(line)) {
-            QApplication::beep();
-        } else if (!line.isEmpty()) {
-            m_box->insert(line);
-        }
+        PasteOneLine(m_box);
         event->accept();
         return;
     }

@@ -897,8 +897,15 @@ bool SpreadGrid::eventFilter(QObject *watched, QEvent *event)
         m_composing = !static_cast<QInputMethodEvent *>(event)->preeditString().isEmpty();
     if (event->type() == QEvent::KeyPress && qobject_cast<QWidget *>(watched) &&
         static_cast<QWidget *>(watched)->parentWidget() == viewport()) {
-        if (handleKey(static_cast<QKeyEvent *>(event), true))
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (handleKey(key, true))
             return true;
+        // A copied spreadsheet cell ends in a line break; the cell takes the
+        // line, and a text with other control characters is refused whole.
+        if (auto *line = qobject_cast<QLineEdit *>(watched); line && key->matches(QKeySequence::Paste)) {
+            PasteOneLine(line);
+            return true;
+        }
     }
     return QTableView::eventFilter(watched, event);
 }

@@ -207,6 +207,14 @@ TEST_F(SpreadGridTest, TextCellWithALimitRefusesMoreAtTypingAndPaste)
     QGuiApplication::clipboard()->setText(u"품목이름여"_qs);
     box->paste();
     EXPECT_EQ(box->text(), u"품목이름여"_qs);
+    // A cell copied from a spreadsheet ends in CR LF: Ctrl+V takes the line.
+    box->selectAll();
+    QGuiApplication::clipboard()->setText(u"노트북\r\n"_qs);
+    QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(box->text(), u"노트북"_qs);
+    QGuiApplication::clipboard()->setText(u"노트\t북"_qs);
+    QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(box->text(), u"노트북"_qs) << "a tab inside refuses the paste";
 
     // The model refuses what no box could have typed; code sets any text.
     EXPECT_FALSE(grid()->Model()->setData(grid()->Model()->index(1, 1), u"123456"_qs));
