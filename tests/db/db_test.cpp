@@ -191,7 +191,7 @@ TEST_F(DbTest, EmptyHostReusesTheStoredOne)
     ASSERT_TRUE(c.real_connect(a.host, a.user, a.password, a.database, a.port, QString(), 0, false, QString()));
     EXPECT_TRUE(c.real_connect(QString(), QString(), QString(), QString(), 3306, QString(), 0, false, QString()));
     EXPECT_EQ(c.host, a.host);
-    EXPECT_EQ(c.ClientFlags, 32u);
+    EXPECT_EQ(c.ClientFlags, 34u); // compression and found rows
 }
 
 TEST_F(DbTest, ThinWrappersRaiseTheLibraryErrorUnderTheirName)
@@ -245,7 +245,7 @@ TEST_F(DbTest, FailedConnectionShowsTheMessageUnlessSilenced)
     EXPECT_EQ(silent.err_no(), 1045);
 }
 
-TEST_F(DbTest, DeadlockOfAListedUserIsLoggedAndRetried)
+TEST_F(DbTest, DeadlockOfAListedUserInsideATransactionIsLoggedAndNotRerun)
 {
     Ini::Write(home.SitePath(), u"Database"_qs, u"DeadlockRetryUsers"_qs, u"vorn_inhouse"_qs);
     QDir().mkpath(home.File(u"log"_qs));
@@ -273,9 +273,14 @@ TEST_F(DbTest, DeadlockOfAListedUserIsLoggedAndRetried)
     one.query(u"COMMIT"_qs, true);
     other.join();
 
-    // Whichever side the server chose as victim ran again on a new connection.
-    EXPECT_EQ(oneRows, 1);
-    EXPECT_EQ(twoRows, 1);
+    // Regression: the victim's statement ran again on a new connection with
+    // autocommit on, committing half of a transaction the server had rolled
+    // back. Now the victim fails and its caller fails as a whole.
+    EXPECT_EQ(std::min(oneRows, twoRows), -1);
+    EXPECT_EQ(std::max(oneRows, twoRows), 1);
+    std::optional<RecordSet> sum = admin->query(u"SELECT SUM(v) FROM orvin_scratch.d"_qs, false);
+    ASSERT_TRUE(sum && !sum->Eof());
+    EXPECT_EQ(sum->Fields(0).Value, u"11"_qs); // the winner's two updates only
     QFile log(home.File(u"log/Deadlock_log.txt"_qs));
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf8(log.readAll());
