@@ -17,6 +17,15 @@ bool isUtf8(const QString &charset)
     return charset.compare(QLatin1String(kUtf8Charset), Qt::CaseInsensitive) == 0;
 }
 
+// The message's character set for a text, or UTF-8 when the text holds a
+// character the Korean code page has not (it would arrive as "?").
+QString charsetFor(const QString &text, const QString &charset)
+{
+    if (isUtf8(charset) || FromCP949(ToCP949(text)) == text)
+        return charset;
+    return QString::fromLatin1(kUtf8Charset);
+}
+
 // A header value never carries a line break of its own: that would start a
 // header (or the body) of the sender's choosing.
 QString oneLine(const QString &text)
@@ -184,7 +193,8 @@ QByteArray EncodeHeaderWords(const QString &text, const QString &charset)
     const QString t = oneLine(text);
     if (plainAscii(t))
         return t.toLatin1();
-    const QByteArray head = "=?" + charset.toLatin1() + "?B?";
+    const QString cs = charsetFor(t, charset);
+    const QByteArray head = "=?" + cs.toLatin1() + "?B?";
     // 75 characters per word less "=?", the charset, "?B?" and "?=" leave
     // room for this many base64 characters; three bytes per four of them.
     const qsizetype room = (75 - head.size() - 2) / 4 * 3;
@@ -201,7 +211,7 @@ QByteArray EncodeHeaderWords(const QString &text, const QString &charset)
     for (qsizetype i = 0; i < t.size(); ++i) {
         // A surrogate pair stays in one word.
         const qsizetype len = t[i].isHighSurrogate() && i + 1 < t.size() ? 2 : 1;
-        const QByteArray bytes = EncodeText(t.mid(i, len), charset);
+        const QByteArray bytes = EncodeText(t.mid(i, len), cs);
         i += len - 1;
         if (chunk.size() + bytes.size() > room)
             flush();
@@ -214,7 +224,6 @@ QByteArray EncodeHeaderWords(const QString &text, const QString &charset)
 QByteArray BuildMimeMessage(const MailMessage &m, QString *error)
 {
     const QString charset = m.charset.isEmpty() ? QString::fromLatin1(kKoreanCharset) : m.charset;
-    const QByteArray cs = charset.toLatin1();
 
     // Every attachment is read before anything is built: a file that cannot
     // be read stops the mail, it is never sent without it.
@@ -245,9 +254,11 @@ QByteArray BuildMimeMessage(const MailMessage &m, QString *error)
     out += "Message-ID: <" + oneLine(messageId).toUtf8() + '>' + kCrlf;
     out += "MIME-Version: 1.0" + kCrlf;
 
-    const QByteArray textHead = "Content-Type: text/plain; charset=\"" + cs + '"' + kCrlf
+    const QString body = normaliseLineEnds(m.body);
+    const QString bodyCharset = charsetFor(body, charset);
+    const QByteArray textHead = "Content-Type: text/plain; charset=\"" + bodyCharset.toLatin1() + '"' + kCrlf
         + "Content-Transfer-Encoding: base64" + kCrlf;
-    const QByteArray textBody = base64Lines(EncodeText(normaliseLineEnds(m.body), charset));
+    const QByteArray textBody = base64Lines(EncodeText(body, bodyCharset));
 
     if (m.attachments.isEmpty()) {
         out += textHead + kCrlf + textBody;
@@ -269,7 +280,7 @@ QByteArray BuildMimeMessage(const MailMessage &m, QString *error)
         } else {
             // Encoded words for older readers, RFC 2231 for the standard.
             nameParam = "name=\"" + EncodeHeaderWords(name, charset).replace(kCrlf + ' ', " ") + '"';
-            fileParam = "filename*=" + extendedValue(name, charset);
+            fileParam = "filename*=" + extendedValue(name, charsetFor(name, charset));
         }
         out += kCrlf + "--" + boundary + kCrlf;
         out += "Content-Type: " + contentTypeFor(name) + ';' + kCrlf + ' ' + nameParam + kCrlf;

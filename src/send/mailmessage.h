@@ -53,7 +53,9 @@ QByteArray EncodeText(const QString &text, const QString &charset);
 
 // RFC 2047 "B" encoded words for a header value that is not plain ASCII;
 // plain printable ASCII comes back as it is. Words hold whole characters and
-// stay within 75 characters; several are joined by CR LF and a blank.
+// stay within 75 characters; several are joined by CR LF and a blank. A
+// value with a character the Korean code page lacks goes as UTF-8 words, and
+// so does such a body: nothing typed arrives as "?".
 QByteArray EncodeHeaderWords(const QString &text, const QString &charset);
 
 // The complete message, ready for the DATA phase. error receives the reason

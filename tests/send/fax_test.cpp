@@ -214,12 +214,17 @@ TEST_F(FaxTest, FailedConversionStopsWithoutAStaleAttachment)
     g_sFilePath = oldJpeg;
     const long code = newEstimate(0);
     bool opened = false;
-    QTimer::singleShot(0, [&opened] {
+    // A timer of this test's own: it goes with the test when no window ran
+    // an event loop.
+    QTimer closer;
+    closer.setSingleShot(true);
+    QObject::connect(&closer, &QTimer::timeout, [&opened] {
         if (QWidget *modal = QApplication::activeModalWidget()) {
             opened = true;
             modal->close();
         }
     });
+    closer.start(0);
     const bool handed = SendPreviewPage(nullptr, PageSendKind::Fax, pagePicture(Qt::blue), {code, 0, 0},
                                         [](const QString &) { /* a converter that writes nothing */ });
     EXPECT_FALSE(handed);
@@ -242,12 +247,15 @@ TEST_F(FaxTest, HandOverMakesFreshFilesAndOpensTheFaxWindow)
 
     messages.answer = MsgAnswer::Yes;
     QString faxPath;
-    QTimer::singleShot(0, [&faxPath] {
+    QTimer closer;
+    closer.setSingleShot(true);
+    QObject::connect(&closer, &QTimer::timeout, [&faxPath] {
         if (auto *w = qobject_cast<FrmSendFax *>(QApplication::activeModalWidget())) {
             faxPath = g_sFilePath;
             w->close();
         }
     });
+    closer.start(0);
     EXPECT_TRUE(SendPreviewPage(nullptr, PageSendKind::Fax, pagePicture(Qt::blue), {77, 2, 1}));
     qputenv("ORVIN_ESTIMATE_HOME", home.Path().toUtf8());
 

@@ -192,8 +192,10 @@ TEST_F(MailWindowTest, KoreanMailWithCarbonCopiesAndFilesArrivesAsSent)
     EXPECT_EQ(m[u"defects"_qs].toArray(), QJsonArray());
     EXPECT_EQ(m[u"subject"_qs].toString(), u"[견적] 사무용 PC 10대 & 모니터 #2 — 할인 5%"_qs);
     EXPECT_EQ(m[u"from"_qs].toArray(), QJsonArray{sendenv::Person(u"오르빈 영업부"_qs, u"estimate@orvinsoft.example"_qs)});
-    // Round brackets of the names become blanks.
-    EXPECT_EQ(m[u"to"_qs].toArray(), QJsonArray{sendenv::Person(u"김고객  본사 "_qs, u"kim@customer.example"_qs)});
+    // Round brackets of the names become blanks (Python's address parser
+    // folds the two blanks; the header holds both).
+    EXPECT_EQ(m[u"to"_qs].toArray(), QJsonArray{sendenv::Person(u"김고객 본사 "_qs, u"kim@customer.example"_qs)});
+    EXPECT_EQ(m[u"exact"_qs].toObject()[u"To"_qs].toString(), u"김고객  본사  <kim@customer.example>"_qs);
     EXPECT_EQ(m[u"cc"_qs].toArray(), (QJsonArray{sendenv::Person(u"박등록"_qs, u"park@orvin.example"_qs),
                                                  sendenv::Person(u"이참조"_qs, u"lee@customer.example"_qs)}));
     EXPECT_EQ(m[u"mime_version"_qs].toString(), u"1.0"_qs);
@@ -206,8 +208,8 @@ TEST_F(MailWindowTest, KoreanMailWithCarbonCopiesAndFilesArrivesAsSent)
     EXPECT_EQ(text[u"type"_qs].toString(), u"text/plain"_qs);
     EXPECT_EQ(text[u"charset"_qs].toString(), u"ks_c_5601-1987"_qs);
     EXPECT_EQ(text[u"text"_qs].toString(),
-              u"[본 메일은 회신이 불가능 하므로 담당자에게 전화로 연락 바랍니다.]안녕하세요, 오르빈소프트입니다.\n"
-              "요청하신 견적서를 첨부합니다.\n감사합니다.\n"_qs);
+              u"[본 메일은 회신이 불가능 하므로 담당자에게 전화로 연락 바랍니다.]안녕하세요, 오르빈소프트입니다.\r\n"
+              "요청하신 견적서를 첨부합니다.\r\n감사합니다."_qs);
     EXPECT_EQ(QByteArray::fromHex(text[u"bytes"_qs].toString().toLatin1()),
               ToCP949(u"[본 메일은 회신이 불가능 하므로 담당자에게 전화로 연락 바랍니다.]안녕하세요, 오르빈소프트입니다.\r\n"
                       "요청하신 견적서를 첨부합니다.\r\n감사합니다."_qs));
@@ -265,7 +267,7 @@ TEST_F(MailWindowTest, SameMailThroughTheExternalSenderProgram)
     const QJsonArray parts = m[u"parts"_qs].toArray();
     ASSERT_EQ(parts.size(), 3);
     EXPECT_EQ(parts[0].toObject()[u"text"_qs].toString(),
-              u"[본 메일은 회신이 불가능 하므로 담당자에게 전화로 연락 바랍니다.]첫 줄\n둘째 줄\n"_qs);
+              u"[본 메일은 회신이 불가능 하므로 담당자에게 전화로 연락 바랍니다.]첫 줄\r\n둘째 줄"_qs);
     EXPECT_EQ(QByteArray::fromHex(parts[1].toObject()[u"bytes"_qs].toString().toLatin1()), readFile(pagePath));
     EXPECT_EQ(parts[2].toObject()[u"filename"_qs].toString(), u"메모.txt"_qs);
     EXPECT_EQ(QByteArray::fromHex(parts[2].toObject()[u"bytes"_qs].toString().toLatin1()), notes);
@@ -421,7 +423,7 @@ TEST_F(MailWindowTest, SslTickedRequiresTls)
     ASSERT_EQ(mail.size(), 1);
     EXPECT_TRUE(sendenv::Envelope(mail[0])[u"tls"_qs].toBool());
     EXPECT_EQ(sendenv::Parse(mail[0])[u"parts"_qs].toArray()[0].toObject()[u"text"_qs].toString(),
-              u"[본 메일은 회신이 가능합니다.]안녕하세요.\n"_qs);
+              u"[본 메일은 회신이 가능합니다.]안녕하세요."_qs);
     // The password never went to the settings file.
     EXPECT_FALSE(readFile(SettingsFile(g_sAppTitle)).contains(sendenv::SmtpPassword().toUtf8()));
 }

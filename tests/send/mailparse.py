@@ -4,6 +4,7 @@ what a mail reader would show, as JSON: decoded headers, addresses, and every
 part with its type, character set, file name, decoded text and bytes (hex).
 The tests compare this with what they sent."""
 import email
+import email.header
 import email.policy
 import json
 import sys
@@ -18,7 +19,18 @@ def people(header):
 def main():
     with open(sys.argv[1], "rb") as f:
         msg = email.message_from_binary_file(f, policy=email.policy.default)
+    with open(sys.argv[1], "rb") as f:
+        raw = email.message_from_binary_file(f)
+    # The headers exactly as encoded, without the address parser's clean-up
+    # of blanks.
+    exact = {}
+    for name in ("From", "To", "Cc", "Subject"):
+        if raw[name] is not None:
+            exact[name] = "".join(
+                b.decode(cs or "ascii") if isinstance(b, bytes) else b
+                for b, cs in email.header.decode_header(raw[name]))
     out = {
+        "exact": exact,
         "subject": str(msg["Subject"]),
         "from": people(msg["From"]),
         "to": people(msg["To"]),

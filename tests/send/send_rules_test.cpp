@@ -258,6 +258,21 @@ TEST(MimeMessage, EncodedWordsStayShortAndWhole)
     EXPECT_EQ(EncodeHeaderWords(u"Plain subject"_qs, u"UTF-8"_qs), QByteArray("Plain subject"));
 }
 
+// Regression: a character the Korean code page lacks (an em dash, an emoji)
+// arrived as "?".
+TEST(MimeMessage, TextBeyondTheKoreanCodePageGoesAsUtf8)
+{
+    EXPECT_TRUE(EncodeHeaderWords(u"견적 — 최종"_qs, u"ks_c_5601-1987"_qs).startsWith("=?UTF-8?B?"));
+    EXPECT_TRUE(EncodeHeaderWords(u"견적 최종"_qs, u"ks_c_5601-1987"_qs).startsWith("=?ks_c_5601-1987?B?"));
+    MailMessage m;
+    m.from = {u"x"_qs, u"a@b.kr"_qs};
+    m.to = {{u"y"_qs, u"c@d.kr"_qs}};
+    m.body = u"납기 — 7일"_qs;
+    const QByteArray bytes = BuildMimeMessage(m, nullptr);
+    EXPECT_TRUE(bytes.contains("Content-Type: text/plain; charset=\"UTF-8\""));
+    EXPECT_TRUE(bytes.contains(u"납기 — 7일"_qs.toUtf8().toBase64()));
+}
+
 TEST(MimeMessage, HeaderValuesCannotStartNewHeaders)
 {
     MailMessage m;
