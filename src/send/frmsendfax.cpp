@@ -50,6 +50,7 @@ FrmSendFax::FrmSendFax(QWidget *parent) : QDialog(parent)
 
     auto *top = new QFrame(this);
     top->setObjectName(QStringLiteral("SSPnlTop1"));
+    top->hide();
     top->setFrameShape(QFrame::StyledPanel);
     LabName = new QLabel(top);
     LabName->setObjectName(QStringLiteral("LabName"));
@@ -134,6 +135,13 @@ void FrmSendFax::showEvent(QShowEvent *event)
 {
     LabName->setText(m_sEmailUserName);
     LabRestCnt->setText(QString::number(m_nRestCnt));
+    // The fax path signs no member in: no points or expiry to speak of, and
+    // a "0" there would read as an empty account.
+    const bool member = !m_sEmailUserName.isEmpty();
+    if (auto *top = findChild<QFrame *>(QStringLiteral("SSPnlTop1")); top && top->isHidden() == member) {
+        top->setVisible(member);
+        setFixedSize(QSize(440, sizeHint().height()));
+    }
     QDialog::showEvent(event);
     SafeSetFocus(TxtSendName);
 }

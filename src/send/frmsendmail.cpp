@@ -267,7 +267,11 @@ void FrmSendMail::buildWindow()
 
     // ---- pnlCCMail overlay ---------------------------------------------------------
     pnlCCMail = panel(this, "pnlCCMail");
+    pnlCCMail->setFrameShape(QFrame::Box);
     pnlCCMail->setAutoFillBackground(true);
+    QPalette ccPalette = pnlCCMail->palette();
+    ccPalette.setColor(QPalette::Window, QColor(0xF6, 0xF9, 0xFD));
+    pnlCCMail->setPalette(ccPalette);
     txtRegCcName = new QLineEdit(pnlCCMail);
     txtRegCcName->setObjectName(QStringLiteral("txtRegCcName"));
     txtRegCcMail = new QLineEdit(pnlCCMail);
@@ -295,9 +299,10 @@ void FrmSendMail::buildWindow()
     pnlCCMail->hide();
 
     // ---- fraEMailSetup overlay -------------------------------------------------------
-    fraEMailSetup = new QGroupBox(QStringLiteral("메일 전송 방식"), this);
-    fraEMailSetup->setObjectName(QStringLiteral("fraEMailSetup"));
+    fraEMailSetup = panel(this, "fraEMailSetup");
     fraEMailSetup->setAutoFillBackground(true);
+    auto *setupTitle = new QLabel(QStringLiteral("메일 전송 방식"), fraEMailSetup);
+    setupTitle->setFont(bold);
     optMailMethod[1] = new QRadioButton(QStringLiteral("닷넷방식(권장) - 내컴퓨터명이 한글일 경우 사용불가"), fraEMailSetup);
     optMailMethod[0] = new QRadioButton(QStringLiteral("CDO방식(구방식)"), fraEMailSetup);
     chkWeb = new QCheckBox(QStringLiteral("웹 전송 방식(권장안함. 오류 발생시만 체크하세요.)"), fraEMailSetup);
@@ -343,6 +348,7 @@ void FrmSendMail::buildWindow()
     detail->addWidget(caption(QString::fromUtf8(setupCaptions[4]), fraMailSetupDetail), 3, 0);
     detail->addWidget(txtSetup[4], 3, 1, 1, 3);
     auto *detailButtons = new QHBoxLayout;
+    detailButtons->setSpacing(6);
     detailButtons->addWidget(chkSSL);
     detailButtons->addStretch(1);
     detailButtons->addWidget(btnHelp);
@@ -364,8 +370,10 @@ void FrmSendMail::buildWindow()
     setupButtons->addWidget(btnSaveSetup);
     setupButtons->addWidget(btnCloseSetup);
     auto *setupLayout = new QVBoxLayout(fraEMailSetup);
-    setupLayout->setContentsMargins(14, 14, 14, 10);
+    setupLayout->setContentsMargins(16, 12, 16, 12);
     setupLayout->setSpacing(6);
+    setupLayout->addWidget(setupTitle);
+    setupLayout->addSpacing(4);
     setupLayout->addWidget(optMailMethod[1]);
     setupLayout->addWidget(optMailMethod[0]);
     setupLayout->addWidget(chkWeb);
@@ -742,12 +750,11 @@ void FrmSendMail::placeOverlays()
     if (!SSPnlTop2)
         return;
     fraEMailSetup->setGeometry(SSPnlTop2->geometry());
+    // Below the row of the check box, at the right edge of the mail fields.
     const QRect check = chkCcMail->geometry().translated(SSPnlTop2->pos());
-    const QSize ccSize(330, pnlCCMail->sizeHint().height());
-    int x = check.left() + 200;
-    if (x + ccSize.width() > width() - 8)
-        x = width() - 8 - ccSize.width();
-    pnlCCMail->setGeometry(QRect(QPoint(x, check.top() - 8), ccSize));
+    const QRect fields = TxtRecMail->geometry().translated(SSPnlTop2->pos());
+    const QSize ccSize(340, pnlCCMail->sizeHint().height());
+    pnlCCMail->setGeometry(QRect(QPoint(fields.right() - ccSize.width() + 1, check.bottom() + 6), ccSize));
     const QSize sendingSize(320, 100);
     pnlSending->setGeometry(QRect(QPoint((width() - sendingSize.width()) / 2, (height() - sendingSize.height()) / 2),
                                   sendingSize));

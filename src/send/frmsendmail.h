@@ -74,7 +74,7 @@ public:
     QPushButton *btnSaveCCMail = nullptr;
     QPushButton *btnCloseCCMail = nullptr;
     // fraEMailSetup overlay
-    QGroupBox *fraEMailSetup = nullptr;
+    QFrame *fraEMailSetup = nullptr;
     QRadioButton *optMailMethod[2] = {};
     QCheckBox *chkWeb = nullptr;
     QRadioButton *optMailType[2] = {};

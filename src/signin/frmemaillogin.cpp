@@ -111,8 +111,10 @@ FrmEmailLogin::FrmEmailLogin(SecretStore *store, QWidget *parent) : QDialog(pare
     btnCharge->setObjectName(QStringLiteral("btnCharge"));
     btnPointCharge = new QPushButton(QStringLiteral("포인트 충전"), this);
     btnPointCharge->setObjectName(QStringLiteral("btnPointCharge"));
-    for (QPushButton *b : {cmdOK, cmdCancel, btnCharge, btnPointCharge})
+    for (QPushButton *b : {cmdOK, cmdCancel, btnCharge, btnPointCharge}) {
         b->setAutoDefault(false);
+        b->setMinimumWidth(b->sizeHint().width() + 16);
+    }
 
     auto *grid = new QGridLayout;
     grid->setHorizontalSpacing(8);
