@@ -564,6 +564,28 @@ TEST_F(MailWindowTest, TestMailGoesToTheTypedAddress)
     EXPECT_TRUE(m[u"parts"_qs].toArray()[0].toObject()[u"text"_qs].toString().startsWith(u"[본 메일은 테스트입니다. 보낸시각: "_qs));
 }
 
+// The test mail to a server whose name holds "daum" goes as UTF-8; the mail
+// window's own send keeps ks_c_5601-1987 ("*.localhost" is loopback).
+TEST_F(MailWindowTest, DaumHostGetsUtf8OnlyForTheTestMail)
+{
+    SetSMTPConfig(u"daum.localhost"_qs, sendenv::SmtpUser(), sendenv::SmtpPassword(), sendenv::SmtpPort(), false);
+    const QStringList before = sendenv::MailFiles();
+    ASSERT_TRUE(CDOSendMail(u"\"받는이\" <to@customer.example>"_qs, u"\"보낸이\" <from@orvin.example>"_qs, u"시험"_qs,
+                            u"본문"_qs, QString(), QString())
+                    .sent);
+    ASSERT_TRUE(CDOSendMail_sFile(u"\"받는이\" <to@customer.example>"_qs, u"\"보낸이\" <from@orvin.example>"_qs,
+                                  u"시험"_qs, u"본문"_qs, {pagePath}, QString(), QString())
+                    .sent);
+    const QStringList mail = sendenv::NewMail(before);
+    ASSERT_EQ(mail.size(), 2);
+    const QJsonObject test = sendenv::Parse(mail[0])[u"parts"_qs].toArray()[0].toObject();
+    EXPECT_EQ(test[u"charset"_qs].toString(), u"utf-8"_qs);
+    EXPECT_EQ(test[u"text"_qs].toString(), u"본문"_qs);
+    const QJsonObject sent = sendenv::Parse(mail[1])[u"parts"_qs].toArray()[0].toObject();
+    EXPECT_EQ(sent[u"charset"_qs].toString(), u"ks_c_5601-1987"_qs);
+    EXPECT_EQ(sent[u"text"_qs].toString(), u"본문"_qs);
+}
+
 // ---- the web gateway -----------------------------------------------------------------------
 
 class Gateway
