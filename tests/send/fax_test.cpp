@@ -7,6 +7,7 @@
 #include "send/bizmoashot/moashot.h"
 #include "send/faxrules.h"
 #include "send/frmsendfax.h"
+#include "send/frmsendmail.h"
 #include "send/pagehandover.h"
 #include "send/sendglobals.h"
 
@@ -16,6 +17,7 @@
 #include "app/siteconfig.h"
 #include "db/dbservice.h"
 #include "grid/modwinapi.h"
+#include "signin/frmemaillogin.h"
 
 #include <QApplication>
 #include <QFile>
@@ -274,6 +276,42 @@ TEST_F(FaxTest, HandOverMakesFreshFilesAndOpensTheFaxWindow)
     EXPECT_GT(mark.blue(), 200);
     EXPECT_LT(mark.red(), 60);
     EXPECT_TRUE(QFile::exists(folder + u"/prtimg.bmp"_qs));
+}
+
+TEST_F(FaxTest, MailHandOverSignsTheMemberInThenOpensTheMailWindow)
+{
+    SaveSetting(g_sAppTitle, u"Config"_qs, u"NoticeSkip_EMail1Page"_qs, u"1"_qs);
+    sendenv::MemoryStore store;
+    QString mailPath;
+    QString memberName;
+    bool mailWindow = false;
+    // First the sign-in (the demo member of the test data), then the mail
+    // window, which is closed unsent.
+    QTimer signIn;
+    signIn.setInterval(20);
+    QObject::connect(&signIn, &QTimer::timeout, [&] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (auto *login = qobject_cast<FrmEmailLogin *>(modal)) {
+            login->txtUserID->setText(u"orvin_demo"_qs);
+            login->txtPassword->setText(u"mail1234"_qs);
+            login->cmdOK_Click();
+        } else if (auto *mail = qobject_cast<FrmSendMail *>(modal)) {
+            mailWindow = true;
+            mailPath = g_sFilePath;
+            memberName = mail->LabName->text();
+            mail->BtnClose->click();
+            signIn.stop();
+        }
+    });
+    signIn.start();
+    EXPECT_TRUE(SendPreviewPage(nullptr, PageSendKind::Mail, pagePicture(Qt::blue), {}, {}, &store));
+    EXPECT_TRUE(messages.seen.empty()) << messages.seen.front().text.toStdString();
+    EXPECT_TRUE(mailWindow);
+    EXPECT_EQ(mailPath, JpegPathFor(WorkBmpPath()));
+    EXPECT_EQ(memberName, u"오르빈소프트(주)"_qs);
+    EXPECT_EQ(g_sEmailUserID, u"orvin_demo"_qs);
+    EXPECT_EQ(g_nRestCnt, 999);
+    EXPECT_FALSE(g_bMailSent);
 }
 
 } // namespace
