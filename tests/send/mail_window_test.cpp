@@ -167,7 +167,7 @@ TEST_F(MailWindowTest, KoreanMailWithCarbonCopiesAndFilesArrivesAsSent)
         binary.append(char(i * 7 % 256));
     const QByteArray notes = ToCP949(u"납품 조건: 발주 후 7일 이내\r\n결제: 월말 현금\r\n"_qs);
     w->txtPathFile[0]->setText(extraFile(u"납품 조건.txt"_qs, notes));
-    w->txtPathFile[2]->setText(extraFile(u"spec-sheet.bin"_qs, binary));
+    w->txtPathFile[2]->setText(extraFile(u"datasheet.bin"_qs, binary));
 
     const QStringList before = sendenv::MailFiles();
     w->BtnSend_Click();
@@ -220,7 +220,7 @@ TEST_F(MailWindowTest, KoreanMailWithCarbonCopiesAndFilesArrivesAsSent)
         QByteArray bytes;
     } files[] = {{"image/jpeg", u"prtimg.jpg"_qs, readFile(pagePath)},
                  {"text/plain", u"납품 조건.txt"_qs, notes},
-                 {"application/octet-stream", u"spec-sheet.bin"_qs, binary}};
+                 {"application/octet-stream", u"datasheet.bin"_qs, binary}};
     for (int i = 0; i < 3; ++i) {
         const QJsonObject part = parts[i + 1].toObject();
         EXPECT_EQ(part[u"type"_qs].toString(), QLatin1String(files[i].type)) << i;
