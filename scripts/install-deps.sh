@@ -10,7 +10,7 @@ PACKAGES=(
   libmariadb-dev mariadb-server mariadb-client
   libcurl4-openssl-dev libxlsxwriter-dev
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
-  python3 python3-aiosmtpd
+  python3 python3-aiosmtpd openssl
   fonts-nanum fonts-nanum-coding
   xvfb xauth imagemagick
   iproute2
