@@ -19,6 +19,7 @@ PACKAGES=(
   cups cups-client cups-bsd printer-driver-cups-pdf poppler-utils
   ibus ibus-hangul dbus-x11 xdotool
   clang libclang-rt-14-dev
+  signify-openbsd
   python3-openpyxl
 )
 
