@@ -14,6 +14,8 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLockFile>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -164,7 +166,7 @@ TEST_F(AutoUpdate, FileVersionOfAProgram)
     EXPECT_EQ(GetFileVer(Path(QStringLiteral("tool")), true, false), QString());
     ASSERT_EQ(messages.seen.size(), 1u);
     EXPECT_TRUE(messages.seen[0].text.endsWith(QStringLiteral("in procedure GetFileVer of Module mdlFile")))
-        << messages.seen[0].text;
+        << messages.seen[0].text.toStdString();
 
     EXPECT_EQ(GetFileVer(QStringLiteral(ORVIN_TEST_CHECKER_BIN), true, true), QStringLiteral(ORVIN_VERSION));
 }
@@ -314,7 +316,7 @@ TEST_F(AutoUpdate, TamperedCompanionIsRefused)
         EXPECT_FALSE(Requested(kChanger)) << c.name;
         ASSERT_EQ(messages.seen.size(), 1u) << c.name;
         EXPECT_EQ(messages.seen[0].kind, MsgKind::Warn);
-        EXPECT_TRUE(messages.seen[0].text.contains(QStringLiteral("서명"))) << messages.seen[0].text;
+        EXPECT_TRUE(messages.seen[0].text.contains(QStringLiteral("서명"))) << messages.seen[0].text.toStdString();
         EXPECT_TRUE(Leftovers().isEmpty()) << Leftovers().join(u' ').toStdString();
         EXPECT_EQ(ReadAll(Path(kExe)), kOldProgram);
     }

@@ -217,8 +217,8 @@ TEST_F(ServerAddress, Utf8FilesWithAndWithoutByteOrderMark)
     EXPECT_FALSE(ok);
     EXPECT_FALSE(WriteUTF8File(home.File(QStringLiteral("missing/x.json")), QStringLiteral("x")));
     ASSERT_EQ(messages.seen.size(), 2u);
-    EXPECT_TRUE(messages.seen[0].text.startsWith(QStringLiteral("파일 읽기 중 오류 발생: "))) << messages.seen[0].text;
-    EXPECT_TRUE(messages.seen[1].text.startsWith(QStringLiteral("파일 저장 중 오류 발생: "))) << messages.seen[1].text;
+    EXPECT_TRUE(messages.seen[0].text.startsWith(QStringLiteral("파일 읽기 중 오류 발생: "))) << messages.seen[0].text.toStdString();
+    EXPECT_TRUE(messages.seen[1].text.startsWith(QStringLiteral("파일 저장 중 오류 발생: "))) << messages.seen[1].text.toStdString();
 }
 
 TEST_F(ServerAddress, HostFileFromTheDownloadServer)
@@ -226,7 +226,7 @@ TEST_F(ServerAddress, HostFileFromTheDownloadServer)
     struct Case
     {
         const char *name;
-        Answer answer;
+        deploytest::Answer answer;
         const char *text;
         const char *box; // nullptr: none
     };
@@ -266,12 +266,15 @@ TEST(ServerAddressTls, HttpsCheckerIsVerified)
     QTemporaryDir keys;
     const QString cert = keys.filePath(QStringLiteral("cert.pem"));
     const QString key = keys.filePath(QStringLiteral("key.pem"));
-    const int rc = QProcess::execute(
-        QStringLiteral("openssl"),
-        {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"), QStringLiteral("rsa:2048"),
-         QStringLiteral("-nodes"), QStringLiteral("-keyout"), key, QStringLiteral("-out"), cert,
-         QStringLiteral("-days"), QStringLiteral("1"), QStringLiteral("-subj"), QStringLiteral("/CN=127.0.0.1"),
-         QStringLiteral("-addext"), QStringLiteral("subjectAltName=IP:127.0.0.1"), QStringLiteral("-quiet")});
+    QProcess openssl;
+    openssl.setStandardOutputFile(QProcess::nullDevice());
+    openssl.setStandardErrorFile(QProcess::nullDevice());
+    openssl.start(QStringLiteral("openssl"),
+                  {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"), QStringLiteral("rsa:2048"),
+                   QStringLiteral("-nodes"), QStringLiteral("-keyout"), key, QStringLiteral("-out"), cert,
+                   QStringLiteral("-days"), QStringLiteral("1"), QStringLiteral("-subj"), QStringLiteral("/CN=127.0.0.1"),
+                   QStringLiteral("-addext"), QStringLiteral("subjectAltName=IP:127.0.0.1")});
+    const int rc = openssl.waitForFinished(60000) ? openssl.exitCode() : -1;
     if (rc != 0)
         GTEST_SKIP() << "openssl could not make a certificate";
 
