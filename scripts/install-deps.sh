@@ -12,7 +12,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
   python3 python3-aiosmtpd
   fonts-nanum fonts-nanum-coding
-  xvfb xauth imagemagick
+  xvfb xauth imagemagick libxcb1-dev
   iproute2
   ccache
   qt6-translations-l10n libsodium-dev
