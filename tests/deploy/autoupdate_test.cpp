@@ -171,6 +171,40 @@ TEST_F(AutoUpdate, FileVersionOfAProgram)
     EXPECT_EQ(GetFileVer(QStringLiteral(ORVIN_TEST_CHECKER_BIN), true, true), QStringLiteral(ORVIN_VERSION));
 }
 
+TEST_F(AutoUpdate, DownloadTextReadsTwentyBytesAndDownloadFileReplacesWholly)
+{
+    struct Case
+    {
+        const char *name;
+        deploytest::Answer answer;
+        const char *text;
+    };
+    const Case cases[] = {
+        {"first 20 bytes", {200, "12345678901234567890123"}, "12345678901234567890"},
+        {"error page", {200, "<!DOCTYPE html><html><body>", "text/html"}, "<!DOCTYPE html><html"},
+        {"not found", {404, "7"}, ""},
+    };
+    const QString url = GetUpdateBaseURL() + QStringLiteral("x.txt");
+    for (const Case &c : cases) {
+        server.Serve(ServerPath(QStringLiteral("x.txt")), c.answer);
+        server.Forget();
+        EXPECT_EQ(DownloadText(url), QString::fromLatin1(c.text)) << c.name;
+        ASSERT_EQ(server.Seen().size(), 1u);
+        EXPECT_EQ(server.Seen()[0].userAgent, "VB OpenUrl");
+        EXPECT_EQ(server.Seen()[0].cacheControl, "no-cache");
+    }
+
+    const QString target = Path(QStringLiteral("x.bin"));
+    WriteAll(target, "old");
+    server.Serve(ServerPath(QStringLiteral("x.bin")), deploytest::Answer{200, std::string(100000, 'n')});
+    EXPECT_TRUE(DownloadFile(GetUpdateBaseURL() + QStringLiteral("x.bin"), target));
+    EXPECT_EQ(ReadAll(target).size(), 100000);
+    server.Serve(ServerPath(QStringLiteral("x.bin")), deploytest::Answer{500, "broken"});
+    EXPECT_FALSE(DownloadFile(GetUpdateBaseURL() + QStringLiteral("x.bin"), target));
+    EXPECT_EQ(ReadAll(target).size(), 100000) << "a failed download leaves the file as it was";
+    EXPECT_TRUE(Leftovers().isEmpty());
+}
+
 TEST_F(AutoUpdate, SelfUpdateComparesReleaseNumbers)
 {
     struct Case
