@@ -306,9 +306,9 @@ int main(int argc, char **argv)
     out << "refused (port closed): median " << ours << " ms of " << runs << ", first window \"" << refusedTitle << "\"\n";
     out << "answering, no update:  median " << peer << " ms of " << runs << ", first window \"" << answeringTitle
         << "\"\n";
-    out << "silent (accept, never answer): " << s.ms << " ms, first window \"" << s.title << "\"; bound "
-        << 2 * requestSeconds * 1000 << " ms (" << requestSeconds << " s address checker + " << requestSeconds
-        << " s update server)\n";
+    out << "silent (accept, never answer): " << s.ms << " ms, first window \"" << s.title << "\"; waiting "
+        << s.ms - ours << " ms beyond the refused start, bounds " << 2 * requestSeconds * 1000 << " ms ("
+        << requestSeconds << " s address checker + " << requestSeconds << " s update server)\n";
     out << "startup ours=" << ours << "ms peer=" << peer << "ms ratio=" << QString::number(double(ours) / peer, 'f', 2)
         << "\n";
     return s.ms >= 0 && s.ms <= 2 * requestSeconds * 1000 + 1000 ? 0 : 1;
