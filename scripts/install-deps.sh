@@ -12,13 +12,14 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
   python3 python3-aiosmtpd openssl
   fonts-nanum fonts-nanum-coding
-  xvfb xauth imagemagick
+  xvfb xauth imagemagick libxcb1-dev
   iproute2
   ccache
   qt6-translations-l10n libsodium-dev
   cups cups-client cups-bsd printer-driver-cups-pdf poppler-utils
   ibus ibus-hangul dbus-x11 xdotool
   clang libclang-rt-14-dev
+  signify-openbsd openssl
   python3-openpyxl
 )
 

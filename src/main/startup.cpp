@@ -4,6 +4,10 @@
 #include "estimate/estimatestore.h"
 #include "signin/frmlogin.h"
 
+#include "deploy/autoupdate.h"
+#include "deploy/deployconfig.h"
+#include "deploy/serveraddress.h"
+
 #include "app/appservices.h"
 #include "app/globals.h"
 #include "app/hostinfo.h"
@@ -50,18 +54,6 @@ void DestroyApp()
     // closes when the process ends.
 }
 
-namespace {
-
-QString lockPath(const QApplication &app)
-{
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (folder.isEmpty())
-        folder = QDir::tempPath();
-    return folder + QLatin1Char('/') + QFileInfo(app.applicationFilePath()).fileName() + QStringLiteral(".lock");
-}
-
-} // namespace
-
 int Main(QApplication &app)
 {
     g_sAppTitle = QString::fromLatin1(kAppTitle);
@@ -69,16 +61,24 @@ int Main(QApplication &app)
     QApplication::setApplicationName(g_sAppTitle);
     SetUpFonts(app);
 
-    QLockFile instance(lockPath(app));
+    // The file changer waits for this lock before it replaces the executable.
+    QLockFile instance(InstanceLockPath(QFileInfo(app.applicationFilePath()).fileName()));
     if (!instance.tryLock(0)) {
         MsgInfo(QStringLiteral("이미 프로그램이 실행 중입니다."));
         return 0;
     }
 
-    // Built-in hosts from the site; the server list and the automatic update
-    // are not part of this program yet.
-    g_sUpdateHost = SiteValue(QStringLiteral("Hosts"), QStringLiteral("Update"));
+    // Built-in hosts from the site, then those of the server list.
+    g_sUpdateHost = ReadDeployConfig().defaultUpdateHost;
     g_sInhouseDBHost = SiteDbAccount(QStringLiteral("InhouseDB")).host;
+    RefreshServerAddresses(QString());
+    LoadServerAddresses();
+    ApplyServerHosts();
+
+    // A verified update is waiting: the file changer replaces this
+    // executable once the process has ended.
+    if (RunAutoUpdate(false) == UpdateResult::EndProcess)
+        return 0;
     g_bInDevEnv = IsInDevEnv(g_sAppTitle);
 
     if (!AppInit()) {
