@@ -38,8 +38,12 @@ FrmFill_Save::FrmFill_Save(QWidget *parent) : QDialog(parent)
     txtPrice = makeField("txtPrice", 14);
     txtCount = makeField("txtCount", 14);
     txtBigo = makeField("txtBigo", 255);
-    for (HCText *t : {txtName, txtUserId, txtCode})
+    // The account's fields are shown, not typed: grey, and passed over by Tab.
+    for (HCText *t : {txtName, txtUserId, txtCode}) {
         t->SetLocked(true);
+        t->SetBackColor(15790320); // RGB(240, 240, 240)
+        t->txtBox()->setFocusPolicy(Qt::ClickFocus);
+    }
     for (HCText *t : {txtPrice, txtCount}) {
         t->SetAcceptType(AcceptNumber);
         t->SetShowSeparate(true);
@@ -50,7 +54,7 @@ FrmFill_Save::FrmFill_Save(QWidget *parent) : QDialog(parent)
     fields->setHorizontalSpacing(4);
     fields->setVerticalSpacing(4);
     const std::pair<const char *, HCText *> rows[] = {
-        {"상    호", txtName},   {"I    D", txtUserId},   {"CODE", txtCode},
+        {"상    호", txtName},   {"ID", txtUserId},        {"CODE", txtCode},
         {" 입 금 액", txtPrice}, {" 충전건수", txtCount}, {" 메    모", txtBigo},
     };
     int row = 0;
@@ -90,7 +94,8 @@ void FrmFill_Save::SetFormMode(long nCode, const QString &sName, const QString &
         txtUserId->SetText(sUserId);
         txtCode->SetText(nCode > 0 ? QString::number(nCode) : QString());
     }
-    SafeSetFocus(txtPrice->txtBox());
+    // The window is not shown yet: the amount takes the focus when it is.
+    txtPrice->txtBox()->setFocus();
 }
 
 void FrmFill_Save::btnSave_Click()

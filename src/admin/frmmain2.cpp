@@ -153,7 +153,8 @@ void FrmMain2::Form_Load()
         designGrid();
         m_loaded = true;
         btnQuery_Click();
-        SafeSetFocus(htFind->txtBox());
+        // Before the window is shown: the search box takes the focus when it is.
+        htFind->txtBox()->setFocus();
     } catch (const std::exception &e) {
         ReportError(5, QString::fromLocal8Bit(e.what()), QStringLiteral("Form_Load"), UnitKind::Form,
                     QStringLiteral("FrmMain"));

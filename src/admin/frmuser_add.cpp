@@ -34,8 +34,8 @@ struct FieldDesign
 };
 const FieldDesign kFields[FrmUser_Add::FieldCount] = {
     {"*상    호", 100, AcceptAny},
-    {"*I    D", 50, AcceptAny},
-    {"*P    W", 100, AcceptAny},
+    {"*ID", 50, AcceptAny},
+    {"*PW", 100, AcceptAny},
     {"전화번호", 30, AcceptTel},
     {"메    모", 255, AcceptAny},
 };
@@ -129,7 +129,8 @@ void FrmUser_Add::SetFormMode(int eUpdateMode, QWidget *frmTemp, long nCode)
         chkContinue->setEnabled(false);
         DispRec(nCode);
     }
-    SafeSetFocus(htField[FieldUserName]->txtBox());
+    // The window is not shown yet: the company name takes the focus when it is.
+    htField[FieldUserName]->txtBox()->setFocus();
 }
 
 void FrmUser_Add::DispRec(long nCode)
