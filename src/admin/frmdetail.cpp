@@ -19,7 +19,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QShortcut>
+#include <QKeyEvent>
 
 namespace {
 
@@ -99,8 +99,6 @@ FrmDetail::FrmDetail(QWidget *parent) : QWidget(parent, Qt::Window)
         for (int c = col1; c <= col2; ++c)
             SaveColWidthIni(this, spList, c);
     });
-    auto *f5 = new QShortcut(QKeySequence(Qt::Key_F5), this);
-    connect(f5, &QShortcut::activated, this, &FrmDetail::btnQuery_Click);
 }
 
 void FrmDetail::Form_Load()
@@ -172,6 +170,15 @@ void FrmDetail::btnQuery_Click()
 void FrmDetail::btnExcel_Click()
 {
     ExportToExcelFile(spList, QStringLiteral("Sheet1"), false, false, true, true, false);
+}
+
+void FrmDetail::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_F5 && event->modifiers() == Qt::NoModifier) {
+        btnQuery_Click();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void FrmDetail::closeEvent(QCloseEvent *event)

@@ -35,6 +35,7 @@ public:
     SpreadGrid *spList = nullptr;
 
 protected:
+    void keyPressEvent(QKeyEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:

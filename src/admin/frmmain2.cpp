@@ -23,7 +23,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QShortcut>
+#include <QKeyEvent>
 #include <exception>
 
 namespace {
@@ -124,14 +124,6 @@ FrmMain2::FrmMain2(QWidget *parent) : QWidget(parent)
             SaveColWidthIni(this, spList, c);
     });
 
-    auto key = [this](Qt::Key k, void (FrmMain2::*slot)()) {
-        auto *s = new QShortcut(QKeySequence(k), this);
-        s->setContext(Qt::WindowShortcut);
-        connect(s, &QShortcut::activated, this, slot);
-    };
-    key(Qt::Key_F5, &FrmMain2::btnQuery_Click);
-    key(Qt::Key_F2, &FrmMain2::btnAdd_Click);
-    key(Qt::Key_F3, &FrmMain2::btnFill_Click);
 }
 
 FrmMain2::~FrmMain2()
@@ -309,6 +301,20 @@ void FrmMain2::btnClear_Click()
 void FrmMain2::BtnClose_Click()
 {
     close();
+}
+
+void FrmMain2::keyPressEvent(QKeyEvent *event)
+{
+    // Keys the search box and the grid leave alone come here.
+    if (event->modifiers() == Qt::NoModifier) {
+        switch (event->key()) {
+        case Qt::Key_F5: btnQuery_Click(); return;
+        case Qt::Key_F2: btnAdd_Click(); return;
+        case Qt::Key_F3: btnFill_Click(); return;
+        default: break;
+        }
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void FrmMain2::closeEvent(QCloseEvent *event)

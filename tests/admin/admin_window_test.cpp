@@ -134,6 +134,24 @@ TEST_F(WindowTest, EnterInTheSearchBoxSearchesAndCClearsIt)
     EXPECT_TRUE(w->htFind->txtBox()->hasFocus());
 }
 
+TEST_F(WindowTest, FunctionKeysWorkFromTheSearchBoxAndTheGrid)
+{
+    activate();
+    // F3 in the search box tops up the selected account; Escape closes the window.
+    select(u"t_beta"_qs);
+    bool opened = false;
+    onModal([&opened](QWidget *modal) {
+        opened = qobject_cast<FrmFill_Save *>(modal) != nullptr;
+        modal->close();
+    });
+    QTest::keyClick(w->htFind->txtBox(), Qt::Key_F3);
+    EXPECT_TRUE(opened);
+    // F5 in the grid searches.
+    notices.clear();
+    QTest::keyClick(w->spList, Qt::Key_F5);
+    EXPECT_EQ(notices, QStringList{u"조회 완료 하였습니다./T500"_qs});
+}
+
 TEST_F(WindowTest, NothingSelectedIsToldPerAction)
 {
     activate();
