@@ -19,7 +19,7 @@ PACKAGES=(
   cups cups-client cups-bsd printer-driver-cups-pdf poppler-utils
   ibus ibus-hangul dbus-x11 xdotool
   clang libclang-rt-14-dev
-  python3-openpyxl
+  python3-openpyxl python3-xlsxwriter
 )
 
 missing=()
