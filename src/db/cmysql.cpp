@@ -175,6 +175,17 @@ void cMySQL::logDeadlock(const QString &sql) const
     f.write(line.toUtf8());
 }
 
+namespace {
+
+// The session's state as its last answer reported it: a transaction begun,
+// or autocommit switched off (every statement then opens one).
+bool sessionInTransaction(const st_mysql *mysql)
+{
+    return (mysql->server_status & SERVER_STATUS_IN_TRANS) || !(mysql->server_status & SERVER_STATUS_AUTOCOMMIT);
+}
+
+} // namespace
+
 bool cMySQL::reconnectAndKillOld()
 {
     const unsigned long oldId = m_connected ? mysql_thread_id(m_mysql) : 0;
@@ -220,6 +231,14 @@ std::optional<RecordSet> cMySQL::query(const QString &sql, bool Silent)
 {
     const QByteArray bytes = cp(sql);
     bool reconnected = false;
+    if (m_reconnectBeforeNext) {
+        m_reconnectBeforeNext = false;
+        reconnected = true;
+        if (!reconnectAndKillOld()) {
+            m_affectedRows = -1;
+            return std::nullopt;
+        }
+    }
     int deadlockRetries = 0;
     for (;;) {
         if (m_mysql && mysql_real_query(m_mysql, bytes.constData(), bytes.size()) == 0) {
@@ -253,6 +272,15 @@ std::optional<RecordSet> cMySQL::query(const QString &sql, bool Silent)
             logDeadlock(sql);
 
         if ((n == CR_SERVER_LOST || n == CR_SERVER_GONE_ERROR) && !reconnected) {
+            // Inside a transaction the work done so far went with the
+            // session: running the statement on a new one would commit it on
+            // its own. The statement fails; the next one reconnects.
+            if (m_mysql && sessionInTransaction(m_mysql)) {
+                m_reconnectBeforeNext = true;
+                if (!Silent)
+                    MsgPlain(QueryErrorText(n, errText, sql));
+                return std::nullopt;
+            }
             reconnected = true;
             if (!reconnectAndKillOld())
                 return std::nullopt;

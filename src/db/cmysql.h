@@ -12,7 +12,8 @@ struct st_mysql_res;
 // One connection to a MySQL/MariaDB server over the client library. Results
 // come back as in-memory RecordSets of text. A connection the server dropped
 // is reopened once inside query(), the old server connection is killed, and
-// the statement runs again; for the database users on the site's deadlock
+// the statement runs again, except inside a transaction (autocommit off):
+// there the statement fails and the next one reopens the connection; for the database users on the site's deadlock
 // list a deadlock is logged and the statement retried. Text crosses the
 // library boundary in CP949; the connection always asks the server for the
 // matching character set (euckr).
@@ -93,6 +94,7 @@ private:
     bool m_noErrMsg = false;
     bool m_doMemFree = false;
     bool m_queryInProgress = false;
+    bool m_reconnectBeforeNext = false; // the session was lost inside a transaction
     long m_affectedRows = -1;
     long m_numFields = 0;
     long m_numRows = 0;
