@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, starts the local demo database, registers
 # this computer for the demo sales user and starts the program.
+#   scripts/demo.sh           the estimates (demo sales user kimsy)
+#   scripts/demo.sh --admin   the mail-credit administration (demo administrator parkmk)
 set -euo pipefail
+mode=${1:-}
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$here"
 bash scripts/install-deps.sh
@@ -9,10 +12,21 @@ bash scripts/build.sh -DORVIN_BUILD_TESTS=OFF
 port=${ORVIN_DEMO_DB_PORT:-33306}
 dbdir="$here/.local/mariadb"
 bash scripts/dbserver.sh start --dir "$dbdir" --port "$port"
+# A demo database from before the administrator flag is loaded again.
+if ! mariadb --no-defaults --socket="$dbdir/mysqld.sock" -uroot vorn_inhouse -e "SELECT mail_admin FROM \`user\` LIMIT 0" \
+    >/dev/null 2>&1; then
+  echo "데모 데이터베이스를 새 구조로 다시 만듭니다."
+  bash scripts/dbserver.sh reset --dir "$dbdir" --port "$port"
+fi
 
-# The demo sales user of server/demo.sql.
+# The demo sales user of server/demo.sql, or its mail administrator.
 demo_id=kimsy
 demo_password=demo1234
+args=()
+if [ "$mode" = "--admin" ]; then
+  demo_id=parkmk
+  args=(--admin)
+fi
 
 # This computer's adapter address as the program reads it: the first
 # interface by index that is up, not loopback, has an IP address and a
@@ -77,10 +91,10 @@ export ORVIN_ESTIMATE_HOME="$home"
 export ORVIN_FAX_RECORD="$home/fax-standin.log"
 
 echo
-echo "이 컴퓨터($mac)를 데모 영업사원 $demo_id 에게 등록했습니다."
+echo "이 컴퓨터($mac)를 데모 직원 $demo_id 에게 등록했습니다."
 echo "  아이디: $demo_id"
 echo "  암호:   $demo_password"
 echo "메일 발송 서비스 로그인: 아이디 orvin_demo, 암호 mail1234"
 echo "보낸 메일은 $smtpdir/mail 에, 팩스는 $home/fax-standin.log 에 남습니다."
 echo
-exec "$here/build/bin/OrvinEstimate"
+exec "$here/build/bin/OrvinEstimate" "${args[@]}"

@@ -20,7 +20,7 @@ PACKAGES=(
   ibus ibus-hangul dbus-x11 xdotool
   clang libclang-rt-14-dev
   signify-openbsd openssl
-  python3-openpyxl
+  python3-openpyxl python3-xlsxwriter
 )
 
 missing=()

@@ -172,6 +172,31 @@ TEST_F(DbTest, DroppedConnectionIsReopenedOnceSilentlyAndTheOldOneKilled)
     EXPECT_EQ(Ini::Read(config, u"LPID2"_qs, u"vorn_inhouse"_qs), QString::number(oldId));
 }
 
+// A connection lost inside a transaction was reopened silently and the
+// statement run again on the new session, committed on its own while the
+// transaction's earlier statements were gone.
+TEST_F(DbTest, AConnectionLostInsideATransactionFailsInsteadOfCommittingAlone)
+{
+    scratch(QStringLiteral("CREATE TABLE orvin_scratch.tx (id INT PRIMARY KEY) ENGINE=InnoDB"));
+    SQLExecute(QStringLiteral("SET autocommit = 0"));
+    ASSERT_EQ(SQLExecute(QStringLiteral("INSERT INTO orvin_scratch.tx VALUES (1)")), 1);
+    const unsigned long oldId = MainConnection()->thread_id();
+    ASSERT_TRUE(admin->query(QStringLiteral("KILL %1").arg(oldId), true) || admin->err_no() == 0);
+
+    EXPECT_EQ(SQLExecute(QStringLiteral("INSERT INTO orvin_scratch.tx VALUES (2)"), true), 0);
+    EXPECT_LT(MainConnection()->affected_rows(), 0);
+    EXPECT_TRUE(messages.seen.empty()); // silent as asked
+    // The next statements run on a new session, autocommit on again.
+    SQLExecute(QStringLiteral("ROLLBACK"));
+    SQLExecute(QStringLiteral("SET autocommit = 1"));
+    EXPECT_NE(MainConnection()->thread_id(), oldId);
+    EXPECT_EQ(GetSQLValue(QStringLiteral("SELECT @@autocommit")), u"1"_qs);
+    std::optional<RecordSet> rows = admin->query(QStringLiteral("SELECT COUNT(*) FROM orvin_scratch.tx"), false);
+    ASSERT_TRUE(rows);
+    EXPECT_EQ(rows->Fields(0).Value, u"0"_qs);
+    EXPECT_TRUE(messages.seen.empty());
+}
+
 TEST_F(DbTest, ConnectionIdsOfEachUserAreRemembered)
 {
     const QString config = home.File(u"config.ini"_qs);
