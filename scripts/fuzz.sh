@@ -2,17 +2,19 @@
 # Builds every libFuzzer target (fuzz/*_fuzz.cpp) with clang, AddressSanitizer
 # and UndefinedBehaviorSanitizer, and runs each for a bounded time.
 #
-#   scripts/fuzz.sh [SECONDS]
+#   scripts/fuzz.sh [SECONDS] [TARGET...]
 #
 # SECONDS (default $ORVIN_FUZZ_SECONDS, else 120) is the run time shared by
-# all targets. Each target starts from its seeds in fuzz/corpus/<name> and
-# the corpus earlier runs left in the build folder. Prints one line per target
+# the targets: every fuzz/<name>_fuzz.cpp, or only the TARGETs named (for
+# example json_fuzz). Each target starts from its seeds in fuzz/corpus/<name>
+# and the corpus earlier runs left in the build folder. Prints one line per target
 # with its executions; exits non-zero when any target crashed, leaked, hung or
 # reported undefined behaviour (the input is kept under artifacts/).
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${ORVIN_FUZZ_BUILD_DIR:-${ORVIN_BUILD_DIR:-$here/build}-fuzz}
 total=${1:-${ORVIN_FUZZ_SECONDS:-120}}
+[ $# -gt 0 ] && shift
 
 launcher=()
 if command -v ccache >/dev/null 2>&1; then
@@ -30,10 +32,12 @@ if ! cmake --build "$build" --target fuzz_all >"$build/build.log" 2>&1; then
   exit 1
 fi
 
-names=()
-for f in "$here"/fuzz/*_fuzz.cpp; do
-  names+=("$(basename "$f" .cpp)")
-done
+names=("$@")
+if [ ${#names[@]} -eq 0 ]; then
+  for f in "$here"/fuzz/*_fuzz.cpp; do
+    names+=("$(basename "$f" .cpp)")
+  done
+fi
 per=$(( total / ${#names[@]} ))
 [ "$per" -ge 5 ] || per=5
 
@@ -48,7 +52,7 @@ for name in "${names[@]}"; do
   corpus="$build/corpus/$name"
   mkdir -p "$corpus"
   seeds=()
-  [ -d "$here/fuzz/corpus/$name" ] && seeds=("$here/fuzz/corpus/$name")
+  [ -d "$here/fuzz/corpus/${name%_fuzz}" ] && seeds=("$here/fuzz/corpus/${name%_fuzz}")
   log="$build/logs/$name.log"
   status=0
   "$build/fuzz/$name" -max_total_time="$per" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \

@@ -93,7 +93,7 @@ protected:
 TEST_F(EditorIme, HangulTypedIntoNewLinesAndAfterEnterIsStoredWhole)
 {
     editor = std::make_unique<FrmMain_Sub>();
-    editor->SetFormMode(1, nullptr, 0);
+    editor->SetFormMode(1, 0);
     editor->show();
     editor->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(editor.get()));
