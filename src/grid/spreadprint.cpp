@@ -49,15 +49,35 @@ QFontMetricsF PointMetrics(const QFont &font)
     return QFontMetricsF(font, &reference);
 }
 
+// A line's height: its tallest font with a fifth of its size as spacing
+// (the Korean fixed-width face has no leading of its own).
 double LineHeight(const PrintLine &line)
 {
-    double h = PointMetrics(FontOf(line.font, line.font.size)).height();
-    if (!line.IsEmpty())
-        h = 0;
+    auto height = [](const PrintFont &f) { return PointMetrics(FontOf(f, f.size)).height() / 10 + f.size / 5; };
+    double h = line.IsEmpty() ? height(line.font) : 0;
     for (const auto &part : line.parts)
         for (const PrintRun &run : part)
-            h = std::max(h, PointMetrics(FontOf(run.font, run.font.size)).height());
-    return h / 10;
+            h = std::max(h, height(run.font));
+    return h;
+}
+
+// Draws text from a baseline point without drawing its blanks: Qt's PDF
+// writer maps the blank glyph of the Korean faces to a control character,
+// which text extraction and copying then show.
+void DrawWords(QPainter &p, QPointF baseline, const QString &text, const QFontMetricsF &fm)
+{
+    qsizetype start = 0;
+    while (start < text.size()) {
+        while (start < text.size() && text[start] == u' ')
+            ++start;
+        qsizetype end = start;
+        while (end < text.size() && text[end] != u' ')
+            ++end;
+        if (end > start)
+            p.drawText(QPointF(baseline.x() + fm.horizontalAdvance(text.left(start)), baseline.y()),
+                       text.mid(start, end - start));
+        start = end;
+    }
 }
 
 int HeaderRowAddress(int index)
@@ -316,10 +336,11 @@ public:
                 for (const PrintRun &run : part) {
                     const QFont f = Font(FontOf(run.font, 1), run.font.size);
                     const QString t = RunText(run, page, pages);
+                    const QFontMetricsF fm(f, p.device());
                     p.setFont(f);
                     p.setPen(Qt::black);
-                    p.drawText(QPointF(x, baseline), t);
-                    x += QFontMetricsF(f, p.device()).horizontalAdvance(t);
+                    DrawWords(p, QPointF(x, baseline), t, fm);
+                    x += fm.horizontalAdvance(t);
                 }
             }
             y += heights[i];
@@ -344,26 +365,25 @@ public:
         const QFont f = Font(MakeFont(family, 1, header || m->FontBold(col, row)), m->FontSize(col, row) * s);
         p.setFont(f);
         p.setPen(fore >= 0 ? ColorFromNumber(fore) : QColor(Qt::black));
-        Qt::Alignment a = Qt::AlignVCenter;
-        if (header) {
-            a |= Qt::AlignHCenter;
-        } else {
-            switch (m->HAlign(col, row)) {
-            case TypeHAlignRight: a = Qt::AlignRight; break;
-            case TypeHAlignCenter: a = Qt::AlignHCenter; break;
-            default: a = Qt::AlignLeft; break;
-            }
-            switch (m->VAlign(col, row)) {
-            case TypeVAlignTop: a |= Qt::AlignTop; break;
-            case TypeVAlignBottom: a |= Qt::AlignBottom; break;
-            default: a |= Qt::AlignVCenter; break;
-            }
-        }
+        const int hAlign = header ? TypeHAlignCenter : m->HAlign(col, row);
+        const int vAlign = header ? TypeVAlignCenter : m->VAlign(col, row);
         const double pad = 1.5 * s * k;
         const QRectF tr = r.adjusted(pad, 0, -pad, 0);
         const QFontMetricsF fm(f, p.device());
-        const QString shown = fm.horizontalAdvance(text) > tr.width() ? fm.elidedText(text, Qt::ElideRight, tr.width()) : text;
-        p.drawText(tr, int(a) | Qt::TextSingleLine, shown);
+        // Text spread out with blanks ("합    계") gives up its blanks before
+        // it is cut short.
+        QString shown = text;
+        if (fm.horizontalAdvance(shown) > tr.width() && shown.contains(QLatin1String("  ")))
+            shown = shown.simplified();
+        if (fm.horizontalAdvance(shown) > tr.width())
+            shown = fm.elidedText(shown, Qt::ElideRight, tr.width());
+        const double w = fm.horizontalAdvance(shown);
+        const double x = hAlign == TypeHAlignRight ? tr.right() - w
+                                                   : (hAlign == TypeHAlignCenter ? tr.center().x() - w / 2 : tr.left());
+        const double y = vAlign == TypeVAlignTop      ? r.top() + fm.ascent()
+                         : vAlign == TypeVAlignBottom ? r.bottom() - fm.descent()
+                                                      : r.center().y() - fm.height() / 2 + fm.ascent();
+        DrawWords(p, QPointF(x, y), shown, fm);
     }
 
     void Page(int page)
