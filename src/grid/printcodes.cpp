@@ -124,14 +124,6 @@ QString Walk(const QString &s, PrintFont &font, const std::function<void(const T
 
 } // namespace
 
-PrintFont DefaultPrintFont()
-{
-    PrintFont f;
-    f.name = QStringLiteral("굴림체");
-    f.size = 10;
-    return f;
-}
-
 PrintCodeText ParsePrintCodes(const QString &text, const PrintFont &start)
 {
     PrintCodeText out;

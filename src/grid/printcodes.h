@@ -15,9 +15,11 @@
 //   //         a literal "/"
 // A "/" followed by anything else is kept as text.
 
+// A font of header and footer text; by default the fixed-width "굴림체" of
+// 10 points, with which every header and footer starts.
 struct PrintFont
 {
-    QString name;
+    QString name = QStringLiteral("굴림체");
     double size = 10;
     bool bold = false;
     bool italic = false;
@@ -26,8 +28,10 @@ struct PrintFont
     bool operator==(const PrintFont &) const = default;
 };
 
-// Starting font of every header and footer: the fixed-width "굴림체", 10 points.
-PrintFont DefaultPrintFont();
+inline PrintFont DefaultPrintFont()
+{
+    return PrintFont{};
+}
 
 enum class PrintAlign { Left = 0, Center = 1, Right = 2 };
 

@@ -130,7 +130,7 @@ INSTANTIATE_TEST_SUITE_P(
                     ParseCase{"UnclosedFontName", "/lok/n/fn\"굴림", {QStringLiteral("ok||")}, "Error parsing FONT NAME"},
                     ParseCase{"FontSizeTooLong",
                               "/lok/n/fz\"1234567890123456789012345678901234567890123456789012345678901234567890123456789"
-                              "012345678901234567890\"/lno",
+                              "0123456789012345678901\"/lno", // 101 characters
                               {QStringLiteral("ok||")},
                               "Error parsing FONT SIZE"}),
     [](const auto &info) { return std::string(info.param.name); });
