@@ -10,6 +10,7 @@
 #include "app/messages.h"
 #include "app/siteconfig.h"
 #include "db/dbservice.h"
+#include "grid/cfppreview.h"
 
 #include <QApplication>
 #include <QDir>
@@ -32,8 +33,7 @@ void SetUpFonts(QApplication &app)
 bool AppInit()
 {
     g_nOSType = GetOSTypeCode();
-    // The grid print-preview object comes with grid printing; until then
-    // there is nothing to create here.
+    FpPreview()->SetAppName(g_sAppTitle);
     const DbAccount account = SiteDbAccount(QStringLiteral("InhouseDB"));
     const bool ok = DBInit(g_sInhouseDBHost, account.user, account.password, account.database, -1,
                            QStringLiteral("euckr"), account.port);
@@ -46,8 +46,8 @@ bool AppInit()
 void DestroyApp()
 {
     // The grid print-preview object is the only application-wide object the
-    // shutdown releases; it comes with grid printing. The database connection
-    // closes when the process ends.
+    // shutdown releases. The database connection closes when the process ends.
+    ReleaseFpPreview();
 }
 
 namespace {
