@@ -163,10 +163,12 @@ void FrmSPPrint_HeaderFooter::showCell(int col, int row)
     item->setFont(ScreenFont(cell.font));
     if (cell.pageNumber) {
         item->setText(kPageNumberText);
+        item->setToolTip(QString());
         item->setForeground(QColor(128, 128, 128));
         item->setFlags(item->flags() & ~Qt::ItemIsEditable);
     } else {
         item->setText(cell.text);
+        item->setToolTip(cell.text); // a long title does not fit the cell
         item->setForeground(Qt::black);
         item->setFlags(item->flags() | Qt::ItemIsEditable);
     }

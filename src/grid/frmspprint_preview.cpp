@@ -147,10 +147,12 @@ FrmSPPrint_Preview::FrmSPPrint_Preview(QWidget *parent)
     ApplyPreviewZoom(PrintState().zoomType);
     btnPrevious->setEnabled(false);
 
+    // Opens as large as the screen allows.
     if (QScreen *screen = parent ? parent->screen() : QApplication::primaryScreen()) {
         const QRect area = screen->availableGeometry();
         resize(area.width() * 9 / 10, area.height() * 9 / 10);
     }
+    setWindowState(windowState() | Qt::WindowMaximized);
     Form_Activate();
 }
 

@@ -309,7 +309,15 @@ public:
         return f;
     }
     QPointF Dev(QPointF pt) const { return origin + pt * k; }
-    QRectF Dev(const QRectF &r) const { return QRectF(Dev(r.topLeft()), r.size() * k); }
+    // Cells and lines fall on whole device pixels, so that lines of one
+    // width stay one width on the screen (on paper the rounding is too
+    // small to see).
+    QPointF Snap(QPointF pt) const
+    {
+        const QPointF d = Dev(pt);
+        return QPointF(std::round(d.x()), std::round(d.y()));
+    }
+    QRectF Dev(const QRectF &r) const { return QRectF(Snap(r.topLeft()), Snap(r.bottomRight())); }
 
     void Lines(const PrintCodeText &text, const std::vector<double> &heights, double top, int page, int pages)
     {
@@ -412,16 +420,18 @@ public:
         const double right = colX.back(), bottom = rowY.back();
 
         const QColor gridColor = ColorFromNumber(grid.GridColor());
-        const double thin = std::max(1.0, 0.5 * k);
+        const double thin = std::max(1.0, std::round(0.5 * k));
         QPen linePen(gridColor, thin);
         linePen.setCapStyle(Qt::FlatCap);
+        // Lines are drawn after every fill, so that no neighbour's
+        // background covers them.
+        std::vector<QLineF> lines;
+        std::vector<QRectF> frames;
         auto hLine = [&](double x0, double x1, double gy) {
-            p.setPen(linePen);
-            p.drawLine(Dev(QPointF(X(x0), Y(gy))), Dev(QPointF(X(x1), Y(gy))));
+            lines.emplace_back(Snap(QPointF(X(x0), Y(gy))), Snap(QPointF(X(x1), Y(gy))));
         };
         auto vLine = [&](double gx, double y0, double y1) {
-            p.setPen(linePen);
-            p.drawLine(Dev(QPointF(X(gx), Y(y0))), Dev(QPointF(X(gx), Y(y1))));
+            lines.emplace_back(Snap(QPointF(X(gx), Y(y0))), Snap(QPointF(X(gx), Y(y1))));
         };
         auto rect = [&](double x0, double y0, double x1, double y1) {
             return QRectF(QPointF(X(x0), Y(y0)), QPointF(X(x1), Y(y1)));
@@ -438,11 +448,14 @@ public:
                     continue;
                 size_t lastCol = i;
                 int lastRow = h;
+                int textCol = cols[i], textRow = HeaderRowAddress(h);
                 if (const SpreadModel::Span *sp = m->HeaderSpanAt(cols[i], h)) {
                     const int h0 = sp->row == 0 ? 0 : sp->row - SpreadHeader;
                     lastRow = std::min(headerRows - 1, h0 + sp->rows - 1);
                     while (lastCol + 1 < cols.size() && cols[lastCol + 1] < sp->col + sp->cols)
                         ++lastCol;
+                    textCol = std::max(1, sp->col);
+                    textRow = sp->row;
                 }
                 double y1 = hy;
                 for (int hr = h; hr <= lastRow; ++hr) {
@@ -451,15 +464,8 @@ public:
                         covered[size_t(hr)][c] = 1;
                 }
                 const QRectF r = rect(colX[i], hy, colX[lastCol + 1], y1);
-                int textCol = cols[i], textRow = HeaderRowAddress(h);
-                if (const SpreadModel::Span *sp = m->HeaderSpanAt(cols[i], h)) {
-                    textCol = std::max(1, sp->col);
-                    textRow = sp->row;
-                }
                 Cell(r, cols[i], HeaderRowAddress(h), m->GetText(textCol, textRow), true);
-                p.setPen(linePen);
-                p.setBrush(Qt::NoBrush);
-                p.drawRect(Dev(r));
+                frames.push_back(r);
             }
             hy += hh;
         }
@@ -467,14 +473,12 @@ public:
             if (headerRows > 0) {
                 const QRectF r = rect(0, 0, l.RowHeaderWidth(), l.ColHeaderHeight());
                 Cell(r, 0, 0, m->GetText(0, 0), true);
-                p.setPen(linePen);
-                p.drawRect(Dev(r));
+                frames.push_back(r);
             }
             for (size_t i = 0; i < rows.size(); ++i) {
                 const QRectF r = rect(0, rowY[i], l.RowHeaderWidth(), rowY[i + 1]);
                 Cell(r, 0, rows[i], m->GetText(0, rows[i]), true);
-                p.setPen(linePen);
-                p.drawRect(Dev(r));
+                frames.push_back(r);
             }
         }
 
@@ -497,10 +501,14 @@ public:
                 ri = end;
             }
         }
+
+        p.setPen(linePen);
+        p.setBrush(Qt::NoBrush);
+        p.drawLines(lines.data(), int(lines.size()));
+        for (const QRectF &r : frames)
+            p.drawRect(Dev(r));
         if (ps.border) {
-            QPen pen(Qt::black, thin);
-            p.setPen(pen);
-            p.setBrush(Qt::NoBrush);
+            p.setPen(QPen(Qt::black, thin));
             p.drawRect(Dev(rect(0, 0, right, bottom)));
         }
     }
