@@ -8,10 +8,14 @@
 
 #include "app/settings.h"
 #include "grid/cfppreview.h"
+#include "grid/frmspprint_preview.h"
 #include "grid/frmspprint_printdlg.h"
 #include "grid/modspreadprint.h"
 
+#include <QApplication>
 #include <QDeadlineTimer>
+#include <QTimer>
+#include <QToolButton>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPrinterInfo>
@@ -52,7 +56,11 @@ protected:
         defaultBefore = RunTool(QStringLiteral("lpstat"), {QStringLiteral("-d")});
         pages = SpreadPageLayout::Compute(grid, PrinterPaper(QStringLiteral("PDF"))).PageCount();
     }
-    void TearDown() override { ReleaseFpPreview(); }
+    void TearDown() override
+    {
+        FrmSPPrint_Preview::SetDialogRunner(nullptr);
+        ReleaseFpPreview();
+    }
 
     // Prints through the dialog and waits until the queue has written the
     // job; the number of pages it holds.
@@ -63,6 +71,10 @@ protected:
         choose(dlg);
         dlg.cmdPrint->click();
         EXPECT_TRUE(dlg.m_bPrinted);
+        return WaitForJob();
+    }
+    int WaitForJob()
+    {
         EXPECT_TRUE(messages.seen.empty());
         QDeadlineTimer deadline(30000);
         while (!deadline.hasExpired()) {
@@ -100,6 +112,36 @@ TEST_F(CupsPrint, AllPagesRangeAndCopies)
 
     EXPECT_EQ(PrintAndWait([](FrmSPPrint_PrintDlg &d) { d.txtCopies->setText(QStringLiteral("2")); }), 2 * pages);
     EXPECT_TRUE(PdfPageText(out, pages + 1).contains(QStringLiteral("Page:1/%1").arg(pages)));
+}
+
+// From the preview: "Print", then "인쇄" in the dialog closes the preview and
+// SpreadPreview reports the print; without a preview the grid prints once.
+TEST_F(CupsPrint, PreviewPrintsAndSaysSo)
+{
+    SpreadPrintArgs args;
+    args.sRegKey = QStringLiteral("FrmTest");
+    args.sTitle = QStringLiteral("견적서 목록");
+    args.iPrintScalingMethod = 1;
+    FrmSPPrint_Preview::SetDialogRunner([](QDialog *d) {
+        auto *dlg = qobject_cast<FrmSPPrint_PrintDlg *>(d);
+        EXPECT_TRUE(dlg);
+        if (dlg)
+            dlg->cmdPrint->click();
+        return d->result();
+    });
+    QTimer::singleShot(0, [] {
+        auto *p = qobject_cast<FrmSPPrint_Preview *>(QApplication::activeModalWidget());
+        ASSERT_TRUE(p);
+        p->btnPrint->click();
+    });
+    QFile::remove(out);
+    EXPECT_TRUE(FpPreview()->SpreadPreview(&grid, args));
+    EXPECT_EQ(WaitForJob(), pages);
+
+    args.bSkipPreview = true;
+    QFile::remove(out);
+    EXPECT_TRUE(FpPreview()->SpreadPreview(&grid, args));
+    EXPECT_EQ(WaitForJob(), pages);
 }
 
 } // namespace

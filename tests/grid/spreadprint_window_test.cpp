@@ -350,6 +350,12 @@ TEST_F(PrintWindows, PrintingWithoutAnyPrinterSaysSoOnce)
     ASSERT_EQ(messages.seen.size(), 1u);
     EXPECT_TRUE(messages.seen[0].text.startsWith(QStringLiteral("설치된 프린터가 없습니다.")));
     EXPECT_EQ(dlg.lblPrinter->text(), QStringLiteral("프린터: (없음)"));
+
+    // Printing at once says the same and reports nothing printed.
+    SpreadPrintArgs args = ListArgs();
+    args.bSkipPreview = true;
+    EXPECT_FALSE(FpPreview()->SpreadPreview(grid(), args));
+    EXPECT_EQ(messages.seen.size(), 2u);
 }
 
 TEST_F(PrintWindows, PageSetupGivesTheGridMarginsOrientationAndZoom)
