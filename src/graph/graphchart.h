@@ -1,0 +1,40 @@
+#pragma once
+
+#include "graph/graphdata.h"
+
+#include <QChart>
+#include <vector>
+
+class QAbstractSeries;
+class QGraphicsSimpleTextItem;
+
+// The chart of one page of data points, as the graph control shows it on the
+// screen and draws it on paper: the series of the chosen chart type, a
+// category axis with the labels and a value axis in the chosen unit, and the
+// values above their points when asked. Fill replaces what it shows.
+class GraphChart : public QChart
+{
+    Q_OBJECT
+public:
+    explicit GraphChart(QGraphicsItem *parent = nullptr);
+
+    void Fill(const std::vector<GraphPoint> &points, const GraphOptions &options);
+
+    // What is shown, for checks: the column labels and the value labels
+    // (empty when values are not shown).
+    QStringList Categories() const;
+    QStringList ValueTexts() const;
+    // The value axis as set.
+    AxisScale Axis() const { return m_axis; }
+
+private:
+    void clearContent();
+    void placeLabels();
+
+    std::vector<QGraphicsSimpleTextItem *> m_valueLabels;
+    std::vector<QPointF> m_anchors;         // (index, value) of each value label
+    QAbstractSeries *m_anchorSeries = nullptr;
+    QGraphicsSimpleTextItem *m_emptyText = nullptr;
+    QStringList m_categories;
+    AxisScale m_axis;
+};
