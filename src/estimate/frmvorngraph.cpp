@@ -113,7 +113,9 @@ void FrmVornGraph::buildControls()
     txtTitle->setMinimumWidth(220);
     cboGraphType = new QComboBox(bar);
     cboGraphType->setObjectName(QStringLiteral("cboGraphType"));
+    cboGraphType->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     cboUnit = new QComboBox(bar);
+    cboUnit->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     cboUnit->setObjectName(QStringLiteral("cboUnit"));
     for (int i = 0; i < 2; ++i) {
         btnColor[size_t(i)] = button(QString(), bar, QStringLiteral("btnColor%1").arg(i), 44);
@@ -201,10 +203,7 @@ void FrmVornGraph::buildControls()
     CommonDialog1 = new QColorDialog(this);
     CommonDialog1->setObjectName(QStringLiteral("CommonDialog1"));
 
-    // The window never gets smaller than its top panel needs.
-    const QSize barNeed = bar->sizeHint();
-    setMinimumSize(std::max(kMinTwips / kTwipsPerPixel, barNeed.width() + kButtonWidth + 24),
-                   std::max(kMinTwips / kTwipsPerPixel, kTopHeight + 200));
+    updateMinimumSize();
 
     connect(cboGraphType, &QComboBox::currentIndexChanged, this, [this](int index) {
         if (m_loading || index < 0)
@@ -298,6 +297,16 @@ void FrmVornGraph::Form_Load()
 
     m_page = 1;
     m_loading = false;
+    updateMinimumSize();
+}
+
+void FrmVornGraph::updateMinimumSize()
+{
+    // The window never gets smaller than its top panel needs (the lists have
+    // their names only after loading).
+    const QSize barNeed = pnlTop->findChild<QWidget *>(QStringLiteral("bar"))->sizeHint();
+    setMinimumSize(std::max(kMinTwips / kTwipsPerPixel, barNeed.width() + kButtonWidth + 24),
+                   std::max(kMinTwips / kTwipsPerPixel, kTopHeight + 200));
 }
 
 void FrmVornGraph::setButtonColor(int index, long color)

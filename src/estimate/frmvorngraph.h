@@ -66,6 +66,7 @@ protected:
 private:
     void buildControls();
     void Form_Resize();
+    void updateMinimumSize();
     void updatePageButtons();
     void applyCheck(int index);
     void htMax_Change(int index);

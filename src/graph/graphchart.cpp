@@ -7,6 +7,7 @@
 #include <QBarSeries>
 #include <QBarSet>
 #include <QFontMetricsF>
+#include <QGraphicsRectItem>
 #include <QGraphicsSimpleTextItem>
 #include <QLineSeries>
 #include <QLocale>
@@ -38,8 +39,9 @@ void GraphChart::clearContent()
         removeAxis(axis);
         delete axis;
     }
-    for (QGraphicsSimpleTextItem *label : m_valueLabels)
-        delete label;
+    for (QGraphicsRectItem *plate : m_valuePlates)
+        delete plate; // and its text
+    m_valuePlates.clear();
     m_valueLabels.clear();
     m_anchors.clear();
     m_anchorSeries = nullptr;
@@ -148,10 +150,16 @@ void GraphChart::Fill(const std::vector<GraphPoint> &points, const GraphOptions 
         QFont font = axisX->labelsFont();
         font.setBold(true);
         for (size_t i = 0; i < values.size(); ++i) {
-            auto *label = new QGraphicsSimpleTextItem(FormatGraphValue(values[i]), this);
+            auto *plate = new QGraphicsRectItem(this);
+            plate->setPen(Qt::NoPen);
+            plate->setBrush(QColor(255, 255, 255, 210));
+            plate->setZValue(20);
+            auto *label = new QGraphicsSimpleTextItem(FormatGraphValue(values[i]), plate);
             label->setFont(font);
             label->setBrush(QColor(40, 40, 40));
-            label->setZValue(20);
+            const QRectF r = label->boundingRect();
+            plate->setRect(r.adjusted(-2, 0, 2, 0));
+            m_valuePlates.push_back(plate);
             m_valueLabels.push_back(label);
             m_anchors.emplace_back(double(i), values[i]);
         }
@@ -168,12 +176,12 @@ void GraphChart::placeLabels()
     }
     if (!m_anchorSeries || area.isEmpty())
         return;
-    for (size_t i = 0; i < m_valueLabels.size(); ++i) {
-        QGraphicsSimpleTextItem *label = m_valueLabels[i];
+    for (size_t i = 0; i < m_valuePlates.size(); ++i) {
+        QGraphicsRectItem *plate = m_valuePlates[i];
         const QPointF at = mapToPosition(m_anchors[i], m_anchorSeries);
-        const QRectF r = label->boundingRect();
+        const QRectF r = m_valueLabels[i]->boundingRect();
         const bool below = m_anchors[i].y() < 0;
-        label->setPos(at.x() - r.width() / 2, below ? at.y() + 3 : at.y() - r.height() - 3);
+        plate->setPos(at.x() - r.width() / 2, below ? at.y() + 4 : at.y() - r.height() - 4);
     }
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 class QAbstractSeries;
+class QGraphicsRectItem;
 class QGraphicsSimpleTextItem;
 
 // The chart of one page of data points, as the graph control shows it on the
@@ -31,6 +32,8 @@ private:
     void clearContent();
     void placeLabels();
 
+    // Each value text sits on a small white plate, readable over a line.
+    std::vector<QGraphicsRectItem *> m_valuePlates;
     std::vector<QGraphicsSimpleTextItem *> m_valueLabels;
     std::vector<QPointF> m_anchors;         // (index, value) of each value label
     QAbstractSeries *m_anchorSeries = nullptr;
