@@ -19,6 +19,17 @@
 namespace {
 
 constexpr int kTwipsPerPixel = 15;
+constexpr qreal kLabelGap = 6;      // pixels between the chart and the column labels
+constexpr qreal kSmallestPoints = 7.5;
+
+qreal widestText(const QFont &font, const QStringList &texts)
+{
+    const QFontMetricsF metrics(font);
+    qreal widest = 0;
+    for (const QString &t : texts)
+        widest = std::max(widest, metrics.horizontalAdvance(t));
+    return widest;
+}
 
 } // namespace
 
@@ -43,6 +54,9 @@ void GraphChart::clearContent()
         delete plate; // and its text
     m_valuePlates.clear();
     m_valueLabels.clear();
+    for (QGraphicsSimpleTextItem *label : m_columnLabels)
+        delete label;
+    m_columnLabels.clear();
     m_anchors.clear();
     m_anchorSeries = nullptr;
     delete m_emptyText;
@@ -74,12 +88,12 @@ void GraphChart::Fill(const std::vector<GraphPoint> &points, const GraphOptions 
             hi = std::max(hi, v);
         }
     }
-    m_categories = UniqueLabels(labels);
+    m_categories = labels;
 
     auto *axisX = new QBarCategoryAxis;
-    axisX->append(m_categories);
+    axisX->append(UniqueLabels(labels));
     axisX->setGridLineVisible(false);
-    axisX->setLabelsAngle(options.rotateLabels ? -90 : 0);
+    axisX->setLabelsVisible(false); // drawn below as the chart's own labels
     auto *axisY = new QValueAxis;
     m_axis = NiceAxis(lo, hi, whole);
     axisY->setRange(m_axis.min, m_axis.max);
@@ -139,15 +153,24 @@ void GraphChart::Fill(const std::vector<GraphPoint> &points, const GraphOptions 
         attach(area);
     }
 
-    // Room below the chart for the column labels, as the margin setting says.
-    const int bottom = std::max(0, options.marginBottom) / kTwipsPerPixel;
-    setMargins(QMargins(10, 10, 10, bottom));
+    m_labelFont = axisX->labelsFont();
+    m_rotate = options.rotateLabels;
+    m_leastBottom = std::max(0, options.marginBottom) / kTwipsPerPixel;
+    setMargins(QMargins(10, 10, 10, m_leastBottom));
 
     if (values.empty()) {
         m_emptyText = new QGraphicsSimpleTextItem(QStringLiteral("자료가 없습니다."), this);
         m_emptyText->setBrush(QColor(110, 110, 110));
-    } else if (options.showValues) {
-        QFont font = axisX->labelsFont();
+    }
+    for (const QString &label : labels) {
+        auto *item = new QGraphicsSimpleTextItem(label, this);
+        item->setFont(m_labelFont);
+        item->setBrush(QColor(40, 40, 40));
+        item->setRotation(m_rotate ? -90 : 0);
+        m_columnLabels.push_back(item);
+    }
+    if (options.showValues) {
+        QFont font = m_labelFont;
         font.setBold(true);
         for (size_t i = 0; i < values.size(); ++i) {
             auto *plate = new QGraphicsRectItem(this);
@@ -157,8 +180,7 @@ void GraphChart::Fill(const std::vector<GraphPoint> &points, const GraphOptions 
             auto *label = new QGraphicsSimpleTextItem(FormatGraphValue(values[i]), plate);
             label->setFont(font);
             label->setBrush(QColor(40, 40, 40));
-            const QRectF r = label->boundingRect();
-            plate->setRect(r.adjusted(-2, 0, 2, 0));
+            plate->setRect(label->boundingRect().adjusted(-2, 0, 2, 0));
             m_valuePlates.push_back(plate);
             m_valueLabels.push_back(label);
             m_anchors.emplace_back(double(i), values[i]);
@@ -167,14 +189,73 @@ void GraphChart::Fill(const std::vector<GraphPoint> &points, const GraphOptions 
     placeLabels();
 }
 
+void GraphChart::placeColumnLabels(const QRectF &area)
+{
+    const int n = int(m_columnLabels.size());
+    if (n == 0)
+        return;
+    const qreal column = area.width() / n;
+    QFont font = m_labelFont;
+    int rows = 1;
+    if (!m_rotate) {
+        // The largest size at which every name fits its column; failing that,
+        // two staggered rows give each name two columns.
+        const qreal base = m_labelFont.pointSizeF();
+        bool fits = false;
+        for (qreal points = base; points >= kSmallestPoints && !fits; points -= 0.5) {
+            font.setPointSizeF(points);
+            fits = widestText(font, m_categories) + 4 <= column;
+        }
+        if (!fits) {
+            rows = 2;
+            font.setPointSizeF(base);
+            for (qreal points = base; points >= kSmallestPoints; points -= 0.5) {
+                font.setPointSizeF(points);
+                if (widestText(font, m_categories) + 4 <= 2 * column)
+                    break;
+            }
+        }
+    }
+    const QFontMetricsF metrics(font);
+    const qreal lineHeight = metrics.height();
+    const qreal block = m_rotate ? widestText(font, m_categories) : rows * lineHeight;
+
+    // The labels hang below the plot area: make room for them first (the
+    // chart lays itself out again and comes back here).
+    const int bottom = std::max(m_leastBottom, int(std::ceil(block + kLabelGap + 2)));
+    if (margins().bottom() != bottom) {
+        QMargins m = margins();
+        m.setBottom(bottom);
+        setMargins(m);
+        return;
+    }
+    for (int i = 0; i < n; ++i) {
+        QGraphicsSimpleTextItem *label = m_columnLabels[size_t(i)];
+        if (label->font() != font)
+            label->setFont(font);
+        const qreal centre = area.left() + column * (i + 0.5);
+        const QRectF r = label->boundingRect();
+        if (m_rotate) {
+            // Turned a quarter left: the name reads upwards, its end at the axis.
+            label->setPos(centre - r.height() / 2, area.bottom() + kLabelGap + r.width());
+        } else {
+            const int row = rows == 2 ? i % 2 : 0;
+            label->setPos(centre - r.width() / 2, area.bottom() + kLabelGap + row * lineHeight);
+        }
+    }
+}
+
 void GraphChart::placeLabels()
 {
     const QRectF area = plotArea();
+    if (area.isEmpty())
+        return;
     if (m_emptyText) {
         const QRectF r = m_emptyText->boundingRect();
         m_emptyText->setPos(area.center() - QPointF(r.width() / 2, r.height() / 2));
     }
-    if (!m_anchorSeries || area.isEmpty())
+    placeColumnLabels(area);
+    if (!m_anchorSeries)
         return;
     for (size_t i = 0; i < m_valuePlates.size(); ++i) {
         QGraphicsRectItem *plate = m_valuePlates[i];

@@ -2,7 +2,7 @@
 // with a period and a measure, then the graph window after the chosen button.
 //   estimate_stats_demo [--from D] [--to D] [--measure 0|1] [--button 0|2]
 //                       [--type N] [--unit N] [--values 0|1] [--rotate 0|1] [--cols N]
-//                       [--heading T] [--pdf file.pdf] [--shot file.png]
+//                       [--heading T] [--size WxH] [--pdf file.pdf] [--shot file.png]
 // The options --type ... --heading are stored as the user's settings first.
 // With --shot it saves a picture of the screen after the windows settled and
 // quits; with --pdf it also prints the chart into that file.
@@ -81,7 +81,8 @@ int main(int argc, char **argv)
         if (!button.isEmpty()) {
             select->btnSelect[size_t(button.toInt())]->click();
             FrmVornGraph *graph = select->Graph();
-            graph->setGeometry(60, 30, 1200, 740);
+            const QStringList size = option(QStringLiteral("--size")).split(QLatin1Char('x'));
+            graph->setGeometry(60, 30, size.size() == 2 ? size[0].toInt() : 1200, size.size() == 2 ? size[1].toInt() : 740);
             if (!pdf.isEmpty()) {
                 QPrinter printer;
                 printer.setOutputFormat(QPrinter::PdfFormat);
