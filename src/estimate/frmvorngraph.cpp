@@ -35,6 +35,10 @@ constexpr int kTopHeight = 2 * kButtonHeight + 14;
 // The graph control's own settings application.
 const QString kGraphApp = QStringLiteral("OrvinGraphOCX");
 const QString kConfig = QStringLiteral("Config");
+const QString kGraphTypeKey = QStringLiteral("GraphType"); // default "0"
+const QString kDataUnitKey = QStringLiteral("DataUnit");   // default "0"
+const QString kMaxColsKey = QStringLiteral("MaxCols");     // default "50"
+const QString kMarginKey = QStringLiteral("MGBottom");     // default "500"
 
 // The check boxes chkGrpStat(0..3): caption, setting key, default.
 struct CheckSetting
@@ -208,14 +212,14 @@ void FrmVornGraph::buildControls()
     connect(cboGraphType, &QComboBox::currentIndexChanged, this, [this](int index) {
         if (m_loading || index < 0)
             return;
-        SaveSetting(kGraphApp, kConfig, QStringLiteral("GraphType"), QString::number(index));
+        SaveSetting(kGraphApp, kConfig, kGraphTypeKey, QString::number(index));
         VornGraph->SetGraphType(index);
         VornGraph->DrawPage(m_page);
     });
     connect(cboUnit, &QComboBox::currentIndexChanged, this, [this](int index) {
         if (m_loading || index < 0)
             return;
-        SaveSetting(kGraphApp, kConfig, QStringLiteral("DataUnit"), QString::number(index));
+        SaveSetting(kGraphApp, kConfig, kDataUnitKey, QString::number(index));
         VornGraph->SetDataUnit(index);
         VornGraph->DrawPage(m_page);
     });
@@ -257,10 +261,10 @@ void FrmVornGraph::Form_Load()
     Form_Resize();
 
     txtTitle->SetText(GetSetting(g_sAppTitle, QStringLiteral("Config_Form"), QStringLiteral("GraphA_인쇄제목")));
-    const int maxCols = std::max(1, wholeNumber(graphSetting(QStringLiteral("MaxCols"), QStringLiteral("50"))));
+    const int maxCols = std::max(1, wholeNumber(graphSetting(kMaxColsKey, QStringLiteral("50"))));
     htMax[0]->SetText(QString::number(maxCols));
     VornGraph->SetMaxCols(maxCols);
-    const int margin = wholeNumber(graphSetting(QStringLiteral("MGBottom"), QStringLiteral("500")));
+    const int margin = wholeNumber(graphSetting(kMarginKey, QStringLiteral("500")));
     htMax[2]->SetText(QString::number(margin));
     VornGraph->SetMarginBottom(margin);
 
@@ -274,13 +278,13 @@ void FrmVornGraph::Form_Load()
     VornGraph->SetRotateLabels(chkGrpStat[3]->isChecked());
 
     VornGraph->FillGraphTypes(cboGraphType);
-    const int type = wholeNumber(graphSetting(QStringLiteral("GraphType"), QStringLiteral("0")));
+    const int type = wholeNumber(graphSetting(kGraphTypeKey, QStringLiteral("0")));
     if (type >= 0 && type < cboGraphType->count()) {
         cboGraphType->setCurrentIndex(type);
         VornGraph->SetGraphType(type);
     }
     VornGraph->FillDataUnits(cboUnit);
-    const int unit = wholeNumber(graphSetting(QStringLiteral("DataUnit"), QStringLiteral("0")));
+    const int unit = wholeNumber(graphSetting(kDataUnitKey, QStringLiteral("0")));
     if (unit >= 0 && unit < cboUnit->count()) {
         cboUnit->setCurrentIndex(unit);
         VornGraph->SetDataUnit(unit);
@@ -404,7 +408,7 @@ void FrmVornGraph::htMax_Change(int index)
         box->SetText(QStringLiteral("1"));
         value = 1;
     }
-    SaveSetting(kGraphApp, kConfig, index == 0 ? QStringLiteral("MaxCols") : QStringLiteral("MGBottom"),
+    SaveSetting(kGraphApp, kConfig, index == 0 ? kMaxColsKey : kMarginKey,
                 QString::number(value));
 }
 

@@ -5,6 +5,7 @@
 #include "estimatedb.h"
 
 #include "estimate/frmgraph_select.h"
+#include "estimate/frmmain_admin.h"
 #include "estimate/frmvorngraph.h"
 
 #include "app/modfrmctrl.h"
@@ -524,6 +525,24 @@ TEST_F(GraphSelectTest, MeasureIsRememberedAndPeriodMustBeADate)
     EXPECT_TRUE(messages.seen[0].text.startsWith(u"날짜의 입력형식이 잘못 되었거나,"_qs));
     for (QWidget *top : QApplication::topLevelWidgets())
         EXPECT_EQ(qobject_cast<FrmVornGraph *>(top), nullptr);
+}
+
+TEST_F(GraphSelectTest, ListWindowButtonOpensOneSelector)
+{
+    FrmMain_Admin list;
+    list.Form_Load();
+    ASSERT_TRUE(list.btnEmployeeGraph->isEnabled());
+    auto selectors = [&list] { return list.findChildren<FrmGraph_Select *>(); };
+    list.btnEmployeeGraph->click();
+    ASSERT_EQ(selectors().size(), 1);
+    FrmGraph_Select *opened = selectors().front();
+    EXPECT_TRUE(opened->isVisible());
+    EXPECT_TRUE(opened->isWindow()); // modeless, a window of its own
+    EXPECT_EQ(opened->windowTitle(), u"직원 통계"_qs);
+    opened->hide();
+    list.btnEmployeeGraph->click(); // the same window comes back
+    EXPECT_EQ(selectors(), QList<FrmGraph_Select *>{opened});
+    EXPECT_TRUE(opened->isVisible());
 }
 
 } // namespace
