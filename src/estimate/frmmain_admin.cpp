@@ -1,5 +1,6 @@
 #include "frmmain_admin.h"
 
+#include "estimate/frmgraph_select.h"
 #include "estimate/frmmain_sub.h"
 
 #include "estimate/estimatestore.h"
@@ -126,10 +127,6 @@ void FrmMain_Admin::buildControls()
     btnCopy = makeButton(QStringLiteral("복사"), pnlTop[0], "btnCopy");
     btnEmployeeGraph = makeButton(QStringLiteral("직원 통계"), pnlTop[0], "btnEmployeeGraph");
     BtnClose = makeButton(QStringLiteral("닫기 &C"), pnlTop[0], "BtnClose");
-    // The statistics come with their own part of the program; until then
-    // its button stays in place, disabled.
-    btnEmployeeGraph->setEnabled(false);
-    btnEmployeeGraph->setToolTip(QStringLiteral("직원 통계는 통계 기능과 함께 제공됩니다."));
 
     // Search panel: the fields in pnlTop1, the record buttons at the right.
     pnlTop1 = new SSPanel(QString(), pnlTop[1]);
@@ -226,6 +223,7 @@ void FrmMain_Admin::buildControls()
     connect(btnRecAdd, &QPushButton::clicked, this, &FrmMain_Admin::btnRecAdd_Click);
     connect(btnRecEdit, &QPushButton::clicked, this, &FrmMain_Admin::btnRecEdit_Click);
     connect(btnRecDel, &QPushButton::clicked, this, &FrmMain_Admin::RecDelete);
+    connect(btnEmployeeGraph, &QPushButton::clicked, this, [this] { FrmGraph_Select::ShowModeless(this); });
 
     for (HCText *t : txtInput) {
         connect(t, &HCText::KeyPress, this, [this](int &KeyAscii) {
