@@ -9,6 +9,10 @@ bash scripts/build.sh -DORVIN_BUILD_TESTS=OFF
 port=${ORVIN_DEMO_DB_PORT:-33306}
 dbdir="$here/.local/mariadb"
 bash scripts/dbserver.sh start --dir "$dbdir" --port "$port"
+# A printer named "PDF" on a private print server, so that 인쇄 F7 works on a
+# machine without one; its jobs land in .local/cups/out/PDF.pdf.
+bash scripts/printserver.sh start --dir "$here/.local/cups"
+eval "$(bash scripts/printserver.sh env --dir "$here/.local/cups" | grep '^CUPS_SERVER=' | sed 's/^/export /')"
 
 # The demo sales user of server/demo.sql.
 demo_id=kimsy
@@ -40,6 +44,8 @@ home="$here/.local/demo-home"
 mkdir -p "$home"
 sed "s/^Port=.*/Port=$port/" config/site.ini > "$home/site.ini"
 chmod 600 "$home/site.ini"
+# The sample company's logos and seal, printed on the estimate.
+cp config/logo.png config/logo2.png config/seal.png "$home/"
 # The companion programs the program starts live in its program folder.
 for tool in FloatMsg; do
   [ -x "$here/build/bin/$tool" ] && ln -sf "$here/build/bin/$tool" "$home/$tool"

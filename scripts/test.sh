@@ -13,8 +13,13 @@ dbdir="$ORVIN_BUILD_DIR/testdb"
 port=${ORVIN_TEST_DB_PORT:-33307}
 while (echo > "/dev/tcp/127.0.0.1/$port") 2>/dev/null; do port=$((port + 1)); done
 rm -rf "$dbdir"
+# The private print server with its "PDF" queue (printing tests).
+cupsdir="$ORVIN_BUILD_DIR/testcups"
+trap 'bash scripts/dbserver.sh stop --dir "$dbdir" || true; bash scripts/printserver.sh stop --dir "$cupsdir" || true' EXIT
 bash scripts/dbserver.sh start --dir "$dbdir" --port "$port"
-trap 'bash scripts/dbserver.sh stop --dir "$dbdir" || true' EXIT
 eval "$(bash scripts/dbserver.sh env --dir "$dbdir" --port "$port" | sed 's/^/export /')"
+rm -rf "$cupsdir"
+bash scripts/printserver.sh start --dir "$cupsdir"
+eval "$(bash scripts/printserver.sh env --dir "$cupsdir" | sed 's/^/export /')"
 
 ctest --test-dir "$ORVIN_BUILD_DIR" --output-on-failure --timeout 600 "$@"

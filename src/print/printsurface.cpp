@@ -114,7 +114,25 @@ void PainterSurface::DrawText(double x, double y, const QString &text)
     if (!FontTransparent)
         p->fillRect(QRectF(topLeft, QSizeF(fm.horizontalAdvance(text), fm.height())), Qt::white);
     p->setPen(ColorOf(ForeColor));
-    p->drawText(QPointF(topLeft.x(), topLeft.y() + fm.ascent()), text);
+    const double baseline = topLeft.y() + fm.ascent();
+    if (!DrawsBlanks()) {
+        // Each run between blanks at its own place, the blanks left out.
+        qsizetype start = 0;
+        while (start < text.size()) {
+            if (text.at(start) == QLatin1Char(' ')) {
+                ++start;
+                continue;
+            }
+            qsizetype end = text.indexOf(QLatin1Char(' '), start);
+            if (end < 0)
+                end = text.size();
+            const double x0 = topLeft.x() + fm.horizontalAdvance(text.left(start));
+            p->drawText(QPointF(x0, baseline), text.mid(start, end - start));
+            start = end;
+        }
+        return;
+    }
+    p->drawText(QPointF(topLeft.x(), baseline), text);
 }
 
 void PainterSurface::DrawLine(double x1, double y1, double x2, double y2, long color, bool box)
@@ -328,7 +346,8 @@ const QPaintDevice *RecordingSurface::MetricsDevice() const
 
 void RecordingSurface::DrawText(double x, double y, const QString &text)
 {
-    Op op{OpKind::Text};
+    Op op;
+    op.kind = OpKind::Text;
     op.x = x;
     op.y = y;
     op.text = text;
@@ -341,7 +360,8 @@ void RecordingSurface::DrawText(double x, double y, const QString &text)
 
 void RecordingSurface::DrawLine(double x1, double y1, double x2, double y2, long color, bool box)
 {
-    Op op{box ? OpKind::Box : OpKind::Line};
+    Op op;
+    op.kind = box ? OpKind::Box : OpKind::Line;
     op.x = x1;
     op.y = y1;
     op.x2 = x2;
@@ -354,12 +374,14 @@ void RecordingSurface::DrawLine(double x1, double y1, double x2, double y2, long
 
 void RecordingSurface::DrawPicture(const QImage &picture, double x, double y, double width, double height)
 {
-    Op op{OpKind::Picture};
+    Op op;
+    op.kind = OpKind::Picture;
     op.x = x;
     op.y = y;
     op.x2 = x + width;
     op.y2 = y + height;
     op.pictureSize = picture.size();
+    op.pictureKey = picture.cacheKey();
     ops.push_back(op);
 }
 

@@ -88,6 +88,11 @@ public:
 protected:
     // The painter, begun on first use; null when the device refuses to start.
     virtual QPainter *Painter() = 0;
+    // False where blanks are left out of the drawn text and each run of
+    // other characters is placed on its own: in PDF output Qt maps the blank
+    // glyph of the form font back to U+0001 (the font's cmap shares it), so
+    // a drawn blank would come out of the document as a control character.
+    virtual bool DrawsBlanks() const { return true; }
     void DrawText(double x, double y, const QString &text) override;
     void DrawLine(double x1, double y1, double x2, double y2, long color, bool box) override;
     void DrawPicture(const QImage &picture, double x, double y, double width, double height) override;
@@ -138,6 +143,7 @@ public:
     bool IsPrinter() const override { return true; }
     QString DeviceName() const override;
     void SetTransparentBackground() override;
+    bool DrawsBlanks() const override { return false; }
 
     // Ends the document and hands it to the printer (or closes the file).
     // False when the printer refused to start or to finish the document;
@@ -171,7 +177,7 @@ public:
     enum class OpKind { Text, Line, Box, Picture };
     struct Op
     {
-        OpKind kind;
+        OpKind kind = OpKind::Text;
         double x = 0, y = 0;   // text: top-left; line/box: first point; picture: top-left
         double x2 = 0, y2 = 0; // line/box: second point; picture: right/bottom edge
         QString text;
@@ -182,6 +188,7 @@ public:
         int width = 0;         // DrawWidth of lines and boxes
         int style = 0;         // DrawStyle of lines and boxes
         QSize pictureSize;     // pixels of a painted picture
+        qint64 pictureKey = 0; // its QImage::cacheKey()
     };
 
     // printer: behave as the printer (true) or as a page picture (false).

@@ -19,10 +19,12 @@ constexpr double kPx = 10;
 
 using PixelTest = std::function<bool(QRgb)>;
 bool Dark(QRgb c) { return qGray(c) < 128; }
+// Any ink, the faint edge of smoothed text included.
+bool Ink(QRgb c) { return qGray(c) < 230; }
 bool Red(QRgb c) { return qRed(c) > 200 && qGreen(c) < 80 && qBlue(c) < 80; }
 
 // Bounding box of the pixels that pass the test inside area (pixels).
-QRect InkBox(const QImage &image, const QRect &area, const PixelTest &test = Dark)
+QRect InkBox(const QImage &image, const QRect &area, const PixelTest &test = Ink)
 {
     QRect box;
     const QRect a = area.intersected(image.rect());
