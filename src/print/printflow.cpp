@@ -3,6 +3,8 @@
 #include "print/frmprintpreview.h"
 #include "print/printengine.h"
 #include "print/printestimate.h"
+#include "print/printstatement.h"
+#include "db/dbservice.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -12,6 +14,8 @@
 const QString kNoPrinterMessage = QStringLiteral("연결된 프린트기가 없습니다. 프린트 연결 후 재시작 하세요.");
 const QString kPrintFailedMessage =
     QStringLiteral("정상적으로 수행할 수 없습니다.") + QStringLiteral("\r\n\r\n") + QStringLiteral("프린터가 설치되어있는지 확인하세요.");
+
+const QString kNoStatementPrinterMessage = QStringLiteral("시스템에 설치된 프린터를 찾을 수 없습니다.");
 
 namespace {
 
@@ -122,4 +126,36 @@ QString ExportEstimateImageFlow(QWidget *parent, long estimCode, const QString &
     if (path.isEmpty())
         return QString();
     return SaveEstimateImage(path, estimCode, noteText);
+}
+
+bool RecordStatementPrinted(long estimCode)
+{
+    // Only the first print is recorded. The editor holds no transaction
+    // open, so the statement takes effect at once, saved estimate or not.
+    const QString sql = QStringLiteral("UPDATE estimate_master SET estim_receipt_datetime = NOW() WHERE estim_code = ")
+        + QString::number(estimCode) + QStringLiteral(" AND estim_receipt_datetime IS NULL");
+    cMySQL *connection = MainConnection();
+    if (!connection)
+        return false;
+    SQLExecute(sql);
+    return connection->err_no() == 0;
+}
+
+QString PrintStatementFlow(QWidget *parent, const StatementSheet &sheet, long estimCode)
+{
+    if (InstalledPrinters().isEmpty())
+        return kNoStatementPrinterMessage;
+    bool printed = false;
+    {
+        FrmPrintPreview preview(parent);
+        PrintStatement(&preview.picPaper(), sheet);
+        preview.exec();
+        printed = preview.PrnOK();
+    }
+    if (!printed)
+        return QString();
+    if (!RecordStatementPrinted(estimCode))
+        return QString(); // reported by the service layer; nothing is printed
+    QString error;
+    return PrintStatement(nullptr, sheet, &error) ? QString() : kPrintFailedMessage;
 }

@@ -4,6 +4,7 @@
 #include <functional>
 
 class QWidget;
+struct StatementSheet;
 
 // The estimate editor's print and image flows, after its own save question.
 // Each returns the text of the one message the editor shows afterwards, or ""
@@ -14,6 +15,8 @@ class QWidget;
 extern const QString kNoPrinterMessage;
 // "정상적으로 수행할 수 없습니다." CR LF CR LF "프린터가 설치되어있는지 확인하세요."
 extern const QString kPrintFailedMessage;
+// "시스템에 설치된 프린터를 찾을 수 없습니다." (the statement's check)
+extern const QString kNoStatementPrinterMessage;
 
 // Makes the stored printer (the editor's printer list, "Config"/"Printer")
 // current for the next job; with no installed printer of that name the
@@ -46,3 +49,15 @@ QString SaveEstimateImage(const QString &path, long estimCode, const QString &no
 using ChooseFile = std::function<QString(QWidget *parent, const QString &proposedName)>;
 QString ExportEstimateImageFlow(QWidget *parent, long estimCode, const QString &noteText,
                                 const ChooseFile &chooseFile = ChooseFile());
+
+// 명세서: the transaction statement of the editor's estimate as it stands
+// (saved or not; estimCode is the saved estimate's code). With no printer
+// installed: kNoStatementPrinterMessage. Otherwise the preview; when the user
+// prints from it, the first print is recorded (RecordStatementPrinted) and
+// the statement is drawn again on the current printer, whose document ends.
+QString PrintStatementFlow(QWidget *parent, const StatementSheet &sheet, long estimCode);
+
+// Records the time of the statement's first print (estim_receipt_datetime,
+// only while it is empty) in a statement of its own; false when the
+// statement failed (the service layer has reported it).
+bool RecordStatementPrinted(long estimCode);

@@ -2,12 +2,15 @@
 //   print_demo pdf FILE     the PDF the image export writes
 //   print_demo bmp FILE     the page picture as BMP, with its JPEG beside it
 //   print_demo preview      the preview window (for a screenshot)
+//   print_demo statement-pdf FILE, print_demo statement-preview
+//                           the same for the transaction statement
 // The pictures come from the program folder (ORVIN_ESTIMATE_HOME). Eight
 // item lines and a three-line note fill the item table without overlap.
 
 #include "print/frmprintpreview.h"
 #include "print/printengine.h"
 #include "print/printestimate.h"
+#include "print/printstatement.h"
 #include "print/sample_estimate.h"
 
 #include <QApplication>
@@ -17,6 +20,29 @@
 namespace {
 
 const QString kNote = QStringLiteral("[ Kelvo 견적관리의 장점 ]\r\n1. 한 화면에서 처리합니다.\r\n2. 입력 시간을 줄입니다.");
+
+StatementSheet SampleStatement(const EstimateSheet &e)
+{
+    StatementSheet s;
+    s.date = e.date;
+    s.s_serial = e.s_serial;
+    s.s_name = e.s_name;
+    s.s_captain = e.s_captain;
+    s.s_addr = QStringLiteral("서울특별시 금천구 가산디지털1로 145, 8층 801호");
+    s.s_uptae = e.s_uptae;
+    s.s_jongmok = e.s_jongmok;
+    s.s_tel = e.s_tel;
+    s.r_printname = e.r_printname;
+    s.r_name = e.r_name;
+    s.bigo7 = e.bigo[7];
+    s.supply = e.supply;
+    s.tax = e.tax;
+    s.total = e.total;
+    for (const EstimateSheet::Item &i : e.items)
+        s.lines.push_back({i.name + QLatin1Char(' ') + i.stand, i.count, i.price, i.supply,
+                           QString::number(i.supply.toLong() / 10)});
+    return s;
+}
 
 } // namespace
 
@@ -40,8 +66,16 @@ int main(int argc, char **argv)
             return 1;
         return ConvertBMPtoJPG(file, 1, 0) ? 0 : 1;
     }
+    if (mode == QLatin1String("statement-pdf")) {
+        auto pdf = PrinterSurface::PdfFile(file);
+        PrintStatement(pdf.get(), SampleStatement(e));
+        return pdf->EndDoc() ? 0 : 1;
+    }
     FrmPrintPreview preview;
-    PrintEstimate(&preview.picPaper(), e, 1, kNote);
+    if (mode == QLatin1String("statement-preview"))
+        PrintStatement(&preview.picPaper(), SampleStatement(e));
+    else
+        PrintEstimate(&preview.picPaper(), e, 1, kNote);
     preview.exec();
     std::printf("PrnOK=%d\n", int(preview.PrnOK()));
     return 0;

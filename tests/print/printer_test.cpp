@@ -8,6 +8,11 @@
 #include "print/printengine.h"
 #include "print/printestimate.h"
 #include "print/printflow.h"
+#include "print/printstatement.h"
+
+#include <QApplication>
+#include <QTest>
+#include <QTimer>
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -69,6 +74,61 @@ void ExpectOneA4Page(const QString &pdf)
     EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Page size:.*\\(A4\\)")))) << info.toStdString();
 }
 
+// Presses key in the preview as soon as it is shown (the flows show it modally).
+void PressInPreview(Qt::Key key)
+{
+    auto *timer = new QTimer;
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, key] {
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            if (auto *preview = qobject_cast<FrmPrintPreview *>(w); preview && preview->isVisible()) {
+                timer->stop();
+                timer->deleteLater();
+                QTest::keyClick(preview, key);
+                return;
+            }
+        }
+    });
+    timer->start(20);
+}
+
+// Waits for the queue's file to hold a whole PDF.
+bool WaitForJob(const QString &out)
+{
+    QDeadlineTimer deadline(30000);
+    while (!deadline.hasExpired()) {
+        int status = -1;
+        if (QFileInfo(out).size() > 0) {
+            RunTool(QStringLiteral("pdfinfo"), {out}, &status);
+            if (status == 0)
+                return true;
+        }
+        QThread::msleep(100);
+    }
+    return false;
+}
+
+StatementSheet Statement(const StoredEstimate &e)
+{
+    StatementSheet s;
+    s.date = e.date;
+    s.s_serial = e.sSerial;
+    s.s_name = e.sName;
+    s.s_captain = e.sCaptain;
+    s.s_addr = e.sAddr;
+    s.s_uptae = e.sUptae;
+    s.s_jongmok = e.sJongmok;
+    s.s_tel = e.sTel;
+    s.r_printname = e.printname;
+    s.r_name = e.rName;
+    for (const Line &l : e.lines)
+        s.lines.push_back({l.name, QString::number(l.count), QString::number(l.price),
+                           QString::number(l.count * l.price), QString::number(std::round(l.count * l.price / 10))});
+    s.supply = QString::number(e.Supply());
+    s.tax = QString::number(std::round(e.Supply() / 10));
+    s.total = QString::number(e.Supply() + std::round(e.Supply() / 10));
+    return s;
+}
+
 class PrinterTest : public testing::Test
 {
 protected:
@@ -101,6 +161,25 @@ protected:
         EXPECT_TRUE(text.contains(QStringLiteral("₩") + total + QStringLiteral("원"))) << total.toStdString();
     }
 
+    // The statement's supplier, recipient, items and totals are in the text.
+    void ExpectStatementText(const QString &pdf)
+    {
+        const QString text = TextWithoutBlanks(pdf);
+        EXPECT_TRUE(text.contains(QStringLiteral("거래명세표"))) << text.toStdString();
+        for (const QString &field : {estimate.sName, estimate.sSerial, estimate.printname, estimate.rName})
+            EXPECT_TRUE(text.contains(NoBlanks(field))) << field.toStdString();
+        for (const Line &l : estimate.lines)
+            EXPECT_TRUE(text.contains(NoBlanks(l.name))) << l.name.toStdString();
+        const StatementSheet s = Statement(estimate);
+        for (const QString &total : {s.supply, s.tax, s.total})
+            EXPECT_TRUE(text.contains(FormatAmount(total))) << total.toStdString();
+    }
+
+    bool HavePrintServer()
+    {
+        return !qEnvironmentVariableIsEmpty("CUPS_SERVER") && !qEnvironmentVariableIsEmpty("ORVIN_TEST_PRINT_OUT");
+    }
+
     PrintHome home;
     testenv::Messages messages;
     std::unique_ptr<cMySQL> admin;
@@ -125,17 +204,7 @@ TEST_F(PrinterTest, PrintedOnThePdfQueueAsOneA4PageWithItsText)
         QFile::remove(out);
         EXPECT_EQ(PrintEstimateOnPrinter(code, QString(), stored), QString());
         // The queue hands the job to its file a moment later.
-        QDeadlineTimer deadline(30000);
-        int status = -1;
-        while (!deadline.hasExpired()) {
-            if (QFileInfo(out).size() > 0) {
-                RunTool(QStringLiteral("pdfinfo"), {out}, &status);
-                if (status == 0)
-                    break;
-            }
-            QThread::msleep(100);
-        }
-        ASSERT_EQ(status, 0) << "no job reached " << out.toStdString();
+        ASSERT_TRUE(WaitForJob(out)) << "no job reached " << out.toStdString();
         ExpectOneA4Page(out);
         ExpectEstimateText(out);
         ExpectFontsEmbedded(out);
@@ -201,6 +270,76 @@ TEST_F(PrinterTest, AnUnwritableFileIsReported)
     EXPECT_TRUE(message.startsWith(QStringLiteral("파일을 저장하지 못했습니다."))) << message.toStdString();
     const QString pdf = dir.filePath(QStringLiteral("no-such-folder/x.pdf"));
     EXPECT_FALSE(SaveEstimateImage(pdf, code, QString()).isEmpty());
+}
+
+TEST_F(PrinterTest, PreviewThenPrintFromIt)
+{
+    if (!HavePrintServer())
+        GTEST_SKIP() << "no private print server (scripts/test.sh starts it)";
+    const QString out = qEnvironmentVariable("ORVIN_TEST_PRINT_OUT");
+    // Closed without printing: nothing reaches the printer.
+    QFile::remove(out);
+    PressInPreview(Qt::Key_Escape);
+    EXPECT_EQ(PrintEstimateFlow(nullptr, code, QString(), QStringLiteral("PDF")), QString());
+    QThread::msleep(500);
+    EXPECT_FALSE(QFileInfo::exists(out));
+    // 인쇄 F7 in the preview prints the estimate.
+    PressInPreview(Qt::Key_F7);
+    EXPECT_EQ(PrintEstimateFlow(nullptr, code, QStringLiteral("[ 장점 ]\r\n1. 빠릅니다"), QStringLiteral("PDF")),
+              QString());
+    ASSERT_TRUE(WaitForJob(out));
+    ExpectOneA4Page(out);
+    EXPECT_TRUE(TextWithoutBlanks(out).contains(QStringLiteral("1.빠릅니다")));
+}
+
+TEST_F(PrinterTest, StatementOnThePdfQueueAndAsPdf)
+{
+    const QString pdf = dir.filePath(QStringLiteral("명세표.pdf"));
+    auto file = PrinterSurface::PdfFile(pdf);
+    ASSERT_TRUE(PrintStatement(file.get(), Statement(estimate)));
+    ASSERT_TRUE(file->EndDoc());
+    ExpectOneA4Page(pdf);
+    ExpectStatementText(pdf);
+    ExpectFontsEmbedded(pdf);
+
+    if (!HavePrintServer())
+        GTEST_SKIP() << "no private print server (scripts/test.sh starts it)";
+    const QString out = qEnvironmentVariable("ORVIN_TEST_PRINT_OUT");
+    QFile::remove(out);
+    ASSERT_TRUE(SelectPrinterByName(QStringLiteral("PDF")));
+    QString error;
+    ASSERT_TRUE(PrintStatement(nullptr, Statement(estimate), &error)) << error.toStdString();
+    ASSERT_TRUE(WaitForJob(out));
+    ExpectOneA4Page(out);
+    ExpectStatementText(out);
+}
+
+TEST_F(PrinterTest, StatementFlowRecordsTheFirstPrintOnly)
+{
+    if (!HavePrintServer())
+        GTEST_SKIP() << "no private print server (scripts/test.sh starts it)";
+    const QString out = qEnvironmentVariable("ORVIN_TEST_PRINT_OUT");
+    const QString receipt = QStringLiteral("SELECT IFNULL(estim_receipt_datetime, '') FROM estimate_master WHERE estim_code = %1").arg(code);
+    // Closing the preview records nothing.
+    PressInPreview(Qt::Key_Escape);
+    EXPECT_EQ(PrintStatementFlow(nullptr, Statement(estimate), code), QString());
+    EXPECT_EQ(estimatetest::Value(*admin, receipt), QString());
+
+    QFile::remove(out);
+    PressInPreview(Qt::Key_F7);
+    EXPECT_EQ(PrintStatementFlow(nullptr, Statement(estimate), code), QString());
+    const QString first = estimatetest::Value(*admin, receipt);
+    EXPECT_FALSE(first.isEmpty());
+    ASSERT_TRUE(WaitForJob(out));
+    ExpectStatementText(out);
+
+    // A second print a second later keeps the first time.
+    estimatetest::Exec(*admin, QStringLiteral("UPDATE estimate_master SET estim_receipt_datetime = '2001-02-03 04:05:06'"
+                                              " WHERE estim_code = %1").arg(code));
+    PressInPreview(Qt::Key_F7);
+    EXPECT_EQ(PrintStatementFlow(nullptr, Statement(estimate), code), QString());
+    EXPECT_EQ(estimatetest::Value(*admin, receipt), QStringLiteral("2001-02-03 04:05:06"));
+    EXPECT_TRUE(messages.seen.empty());
 }
 
 } // namespace

@@ -226,7 +226,7 @@ TEST(StatementRules, NumbersArePaddedToTheirFieldWidth)
 
 TEST_F(StatementTest, FooterOnAndOff)
 {
-    const QString footer = QStringLiteral("프로그램 및 양식지 문의: 오르빈소프트(주) 02-2108-4400");
+    const QString footer = QStringLiteral("프로그램·양식지 문의 02-2108-4400");
     Print(Sheet());
     const auto *op = Find(footer);
     ASSERT_TRUE(op);
