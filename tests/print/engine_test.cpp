@@ -158,6 +158,8 @@ struct WidthCase
     int onPicture;
 };
 
+void PrintTo(const WidthCase &c, std::ostream *os) { *os << c.width; }
+
 class HalvedWidthTest : public PagePictureTest, public ::testing::WithParamInterface<WidthCase>
 {
 };
@@ -182,6 +184,8 @@ struct WrapCase
     int wrapBytes;
     QStringList printed;
 };
+
+void PrintTo(const WrapCase &c, std::ostream *os) { *os << c.name; }
 
 class WrapTest : public ::testing::TestWithParam<WrapCase>
 {
@@ -320,6 +324,8 @@ struct OpeningCase
     QString device;
     size_t emptyLines;
 };
+
+void PrintTo(const OpeningCase &c, std::ostream *os) { *os << c.name; }
 
 class OpeningLineTest : public ::testing::TestWithParam<OpeningCase>
 {

@@ -164,6 +164,8 @@ struct PrintNameCase
     double size;
 };
 
+void PrintTo(const PrintNameCase &c, std::ostream *os) { *os << c.name; }
+
 class PrintNameSizeTest : public EstimatePrintTest, public testing::WithParamInterface<PrintNameCase>
 {
 };

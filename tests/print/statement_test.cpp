@@ -99,6 +99,8 @@ struct NameSizeCase
     QStringList printed;
 };
 
+void PrintTo(const NameSizeCase &c, std::ostream *os) { *os << c.name; }
+
 class NameSizeTest : public StatementTest, public testing::WithParamInterface<NameSizeCase>
 {
 };
@@ -179,6 +181,8 @@ struct AddressCase
     QString address;
     QStringList lines;
 };
+
+void PrintTo(const AddressCase &c, std::ostream *os) { *os << c.name; }
 
 class AddressTest : public StatementTest, public testing::WithParamInterface<AddressCase>
 {
