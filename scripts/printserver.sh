@@ -149,7 +149,9 @@ case "$cmd" in
       # then nothing writes to a file: device; so the queue's description
       # names CUPS's copying filter (gziptoany) as its only step.
       write_ppd
-      CUPS_SERVER="$sock" "$LPADMIN" -p PDF -E -v "file://$out" -P "$dir/PDF.ppd" -D "PDF (file)"
+      # (lpadmin warns that printer descriptions are deprecated: kept in the log.)
+      CUPS_SERVER="$sock" "$LPADMIN" -p PDF -E -v "file://$out" -P "$dir/PDF.ppd" -D "PDF (file)" \
+        2>"$dir/log/lpadmin.log" || { cat "$dir/log/lpadmin.log" >&2; exit 1; }
       CUPS_SERVER="$sock" "$LPADMIN" -d PDF
     fi
     echo "CUPS on $sock (queue PDF writes $out)"
