@@ -232,13 +232,13 @@ QString FrmPrintPreview::SaveAttachmentImage()
     if (!m_paper.Image().save(bmp, "BMP"))
         return QString();
     ConvertBMPtoJPG(bmp, 1, 0);
-    const QString jpg = JpegPathFor(bmp);
+    const QString jpg = JpegBesideBmp(bmp);
     return QFileInfo::exists(jpg) ? jpg : QString();
 }
 
 // ---- image files ------------------------------------------------------------------
 
-QString JpegPathFor(const QString &bmpPath)
+QString JpegBesideBmp(const QString &bmpPath)
 {
     // Only the extension changes: a folder named "...bmp..." stays as it is.
     if (bmpPath.endsWith(QLatin1String(".bmp"), Qt::CaseInsensitive))
@@ -248,7 +248,7 @@ QString JpegPathFor(const QString &bmpPath)
 
 int ConvertBMPtoJPG(const QString &bmpPath, int overwrite, int removeBmp)
 {
-    const QString jpg = JpegPathFor(bmpPath);
+    const QString jpg = JpegBesideBmp(bmpPath);
     if (!overwrite && QFileInfo::exists(jpg))
         return 0;
     const QImage image(bmpPath, "BMP");

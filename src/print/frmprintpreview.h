@@ -75,8 +75,8 @@ private:
 // ---- image files ----------------------------------------------------------
 
 // The JPEG written beside a BMP: the same path with the extension "jpg".
-QString JpegPathFor(const QString &bmpPath);
-// Writes the JPEG beside the BMP file (JpegPathFor). overwrite 0 keeps an
+QString JpegBesideBmp(const QString &bmpPath);
+// Writes the JPEG beside the BMP file (JpegBesideBmp). overwrite 0 keeps an
 // existing JPEG; removeBmp 1 deletes the BMP afterwards. 1 on success, 0
 // otherwise.
 int ConvertBMPtoJPG(const QString &bmpPath, int overwrite, int removeBmp);

@@ -109,7 +109,7 @@ QString SaveEstimateImage(const QString &path, long estimCode, const QString &no
     if (!page.Image().save(path, "BMP"))
         return SaveFailedMessage(path);
     if (!ConvertBMPtoJPG(path, 1, 0))
-        return SaveFailedMessage(JpegPathFor(path));
+        return SaveFailedMessage(JpegBesideBmp(path));
     return QString();
 }
 

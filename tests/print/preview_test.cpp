@@ -130,9 +130,9 @@ TEST_F(PreviewTest, AttachmentImageIsTheBmpAndItsJpegInTheProgramFolder)
 
 TEST(ImageFiles, TheJpegPathChangesOnlyTheExtension)
 {
-    EXPECT_EQ(JpegPathFor(QStringLiteral("/home/u/bmp/prtimg.bmp")), QStringLiteral("/home/u/bmp/prtimg.jpg"));
-    EXPECT_EQ(JpegPathFor(QStringLiteral("/a/bmpfiles/x.BMP")), QStringLiteral("/a/bmpfiles/x.jpg"));
-    EXPECT_EQ(JpegPathFor(QStringLiteral("/a/x")), QStringLiteral("/a/x.jpg"));
+    EXPECT_EQ(JpegBesideBmp(QStringLiteral("/home/u/bmp/prtimg.bmp")), QStringLiteral("/home/u/bmp/prtimg.jpg"));
+    EXPECT_EQ(JpegBesideBmp(QStringLiteral("/a/bmpfiles/x.BMP")), QStringLiteral("/a/bmpfiles/x.jpg"));
+    EXPECT_EQ(JpegBesideBmp(QStringLiteral("/a/x")), QStringLiteral("/a/x.jpg"));
     EXPECT_EQ(ConvertBMPtoJPG(QStringLiteral("/nonexistent/x.bmp"), 1, 0), 0);
 }
 
