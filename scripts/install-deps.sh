@@ -10,16 +10,17 @@ PACKAGES=(
   libmariadb-dev mariadb-server mariadb-client
   libcurl4-openssl-dev libxlsxwriter-dev
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
-  python3 python3-aiosmtpd
+  python3 python3-aiosmtpd openssl
   fonts-nanum fonts-nanum-coding
-  xvfb xauth imagemagick
+  xvfb xauth imagemagick libxcb1-dev
   iproute2
   ccache
   qt6-translations-l10n libsodium-dev
   cups cups-client cups-bsd printer-driver-cups-pdf poppler-utils
   ibus ibus-hangul dbus-x11 xdotool
   clang libclang-rt-14-dev
-  python3-openpyxl
+  signify-openbsd openssl
+  python3-openpyxl python3-xlsxwriter
 )
 
 missing=()

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, starts the private test database server and
-# runs every test. Arguments go to ctest (for example: -L db).
+# Installs what is missing, builds, starts the private test database and mail
+# servers and runs every test. Arguments go to ctest (for example: -L db).
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$here"
@@ -15,11 +15,28 @@ while (echo > "/dev/tcp/127.0.0.1/$port") 2>/dev/null; do port=$((port + 1)); do
 rm -rf "$dbdir"
 # The private print server with its "PDF" queue (printing tests).
 cupsdir="$ORVIN_BUILD_DIR/testcups"
-trap 'bash scripts/dbserver.sh stop --dir "$dbdir" || true; bash scripts/printserver.sh stop --dir "$cupsdir" || true' EXIT
+smtpdir="$ORVIN_BUILD_DIR/testsmtp"
+stop_servers() {
+  bash scripts/smtpserver.sh stop --dir "$smtpdir" || true
+  bash scripts/printserver.sh stop --dir "$cupsdir" || true
+  bash scripts/dbserver.sh stop --dir "$dbdir" || true
+}
+trap stop_servers EXIT
 bash scripts/dbserver.sh start --dir "$dbdir" --port "$port"
 eval "$(bash scripts/dbserver.sh env --dir "$dbdir" --port "$port" | sed 's/^/export /')"
 rm -rf "$cupsdir"
 bash scripts/printserver.sh start --dir "$cupsdir"
 eval "$(bash scripts/printserver.sh env --dir "$cupsdir" | sed 's/^/export /')"
+
+# The mail server: two free loopback ports side by side from 32525 on
+# (STARTTLS with authentication, and one without TLS).
+smtpport=${ORVIN_TEST_SMTP_PORT:-32525}
+while (echo > "/dev/tcp/127.0.0.1/$smtpport") 2>/dev/null || (echo > "/dev/tcp/127.0.0.1/$((smtpport + 1))") 2>/dev/null; do
+  smtpport=$((smtpport + 2))
+done
+bash scripts/smtpserver.sh stop --dir "$smtpdir"
+rm -rf "$smtpdir"
+bash scripts/smtpserver.sh start --dir "$smtpdir" --port "$smtpport"
+eval "$(bash scripts/smtpserver.sh env --dir "$smtpdir" --port "$smtpport" | sed 's/^/export /')"
 
 ctest --test-dir "$ORVIN_BUILD_DIR" --output-on-failure --timeout 600 "$@"

@@ -10,12 +10,12 @@ from pathlib import Path
 random.seed(20261213)
 
 STAFF = [
-    # id, password, name, region, hidden, sale_user, level
-    ("kimsy", "demo1234", "김선영", 1, 0, 1, 1),
-    ("leejh", "demo1234", "이준호", 2, 0, 1, 1),
-    ("parkmk", "demo1234", "박민경", 1, 0, 1, 2),
-    ("choiadm", "admin5678", "최관리", 1, 0, 0, 9),
-    ("jungold", "demo1234", "정퇴사", 2, 1, 1, 1),
+    # id, password, name, region, hidden, sale_user, level, mail_admin
+    ("kimsy", "demo1234", "김선영", 1, 0, 1, 1, 0),
+    ("leejh", "demo1234", "이준호", 2, 0, 1, 1, 0),
+    ("parkmk", "demo1234", "박민경", 1, 0, 1, 2, 1),
+    ("choiadm", "admin5678", "최관리", 1, 0, 0, 9, 0),
+    ("jungold", "demo1234", "정퇴사", 2, 1, 1, 1, 0),
 ]
 
 CLIENTS = [
@@ -73,10 +73,10 @@ out.append("SET NAMES utf8mb4;")
 out.append("USE vorn_inhouse;")
 out.append("DELETE FROM estimate_detail; DELETE FROM estimate_master; DELETE FROM user_mac;")
 out.append("DELETE FROM `user`; DELETE FROM options; DELETE FROM emaillog; DELETE FROM emailuser;")
-for sid, pw, name, region, hidden, sale, level in STAFF:
+for sid, pw, name, region, hidden, sale, level, mail_admin in STAFF:
     out.append(
-        f"INSERT INTO `user` (id, password2, name, level, jangbu_user, region, hidden, sale_user) "
-        f"VALUES ({q(sid)}, SHA1({q(pw)}), {q(name)}, {level}, 0, {region}, {hidden}, {sale});")
+        f"INSERT INTO `user` (id, password2, name, level, jangbu_user, region, hidden, sale_user, mail_admin) "
+        f"VALUES ({q(sid)}, SHA1({q(pw)}), {q(name)}, {level}, 0, {region}, {hidden}, {sale}, {mail_admin});")
 
 opts = {
     "estimate_office_serial": SUPPLIER["serial"],
@@ -156,12 +156,39 @@ for n, back in enumerate(days):
             f"VALUES (@code, 10, {q(name)}, {q(stand)}, {count}, {price}, {supply:.2f}, {tax:.2f}, 0, {total:.2f}, "
             f"'', {q(author)}, {ts}, {q(author)}, {ts});")
 
-out.append("INSERT INTO emailuser (userid, userpw, username, restcnt, regdate, bigo, hpno, reguser) VALUES "
-           "('hanbit', 'mail-demo', '한빛정밀(주)', 120, DATE_FORMAT(CURDATE() - INTERVAL 60 DAY, '%Y-%m-%d'), "
-           "'연간 계약', '02-3452-1180', 'choiadm');")
-out.append("INSERT INTO emaillog (regdate, regtime, gubun, inprice, appcnt, ucode, recuserid, recusername, bigo) "
-           "VALUES (DATE_FORMAT(CURDATE() - INTERVAL 60 DAY, '%Y-%m-%d'), '10:30', 1, 120000, 120, LAST_INSERT_ID(), "
-           "'hanbit', '한빛정밀(주)', '최초 충전');")
+# Mail-service accounts of some clients with a ledger of top-ups (gubun 1)
+# and uses (gubun 0); the remaining credits are what the ledger adds up to.
+MAIL_ACCOUNTS = [
+    # userid, password, client index, months of history, memo
+    ("hanbit", "mail-demo", 0, 5, "연간 계약"),
+    ("daesung", "ds-2291", 1, 4, ""),
+    ("mirero", "mr-7710", 2, 3, "월말 정산"),
+    ("serimcpa", "sr-5521", 6, 5, "세금계산서 발행 요청"),
+    ("gaonpharm", "gp-0034", 7, 1, ""),
+]
+for userid, pw, ci, months, memo in MAIL_ACCOUNTS:
+    company, _, tel = CLIENTS[ci][0], CLIENTS[ci][1], CLIENTS[ci][2]
+    start = months * 30
+    entries = []
+    for m in range(months):
+        back = start - m * 30
+        credits = random.choice([50, 100, 100, 200])
+        entries.append((back, f"{9 + m:02d}:{(m * 13) % 60:02d}", 1, credits * 1000, credits,
+                        "최초 충전" if m == 0 else ""))
+        for u in range(random.randint(2, 4)):
+            used = random.randint(3, 25)
+            entries.append((back - 3 - u * 6, f"{13 + u:02d}:{(u * 17 + m) % 60:02d}", 0, 0, used,
+                            "견적서 메일 발송"))
+    entries.sort(key=lambda e: (-e[0], e[1]))
+    rest = sum(e[4] if e[2] else -e[4] for e in entries)
+    out.append("INSERT INTO emailuser (userid, userpw, username, restcnt, regdate, bigo, hpno, reguser) VALUES "
+               f"({q(userid)}, {q(pw)}, {q(company)}, {rest}, "
+               f"DATE_FORMAT(CURDATE() - INTERVAL {start} DAY, '%Y-%m-%d'), {q(memo)}, {q(tel)}, 'parkmk');")
+    out.append("SET @ucode := LAST_INSERT_ID();")
+    for back, time, gubun, price, count, bigo in entries:
+        out.append("INSERT INTO emaillog (regdate, regtime, gubun, inprice, appcnt, ucode, recuserid, recusername, "
+                   f"bigo) VALUES (DATE_FORMAT(CURDATE() - INTERVAL {max(back, 0)} DAY, '%Y-%m-%d'), '{time}', "
+                   f"{gubun}, {price}, {count}, @ucode, {q(userid)}, {q(company)}, {q(bigo)});")
 
 out.append("USE webhost;")
 out.append("DELETE FROM member;")

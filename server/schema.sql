@@ -17,6 +17,7 @@ CREATE TABLE IF NOT EXISTS `user` (
   `region`      INT          NOT NULL DEFAULT 0,
   `hidden`      TINYINT      NOT NULL DEFAULT 0,    -- 1 = may not sign in
   `sale_user`   TINYINT      NOT NULL DEFAULT 0,    -- 1 = sales staff
+  `mail_admin`  TINYINT      NOT NULL DEFAULT 0,    -- 1 = may run the mail-credit administration
   PRIMARY KEY (`id`)
 ) ENGINE=InnoDB;
 

@@ -39,6 +39,7 @@ MsgAnswer show(MsgKind kind, const QString &text, const QString &title, bool def
     case MsgKind::Warn: box.setIcon(QMessageBox::Warning); break;
     case MsgKind::Question: box.setIcon(plain ? QMessageBox::NoIcon : QMessageBox::Question); break;
     case MsgKind::Plain: box.setIcon(QMessageBox::NoIcon); break;
+    case MsgKind::Critical: box.setIcon(QMessageBox::Critical); break;
     }
     MsgAnswer answer = MsgAnswer::Ok;
     if (kind == MsgKind::Question) {
@@ -78,6 +79,11 @@ void MsgInfo(const QString &text, const QString &title)
 void MsgWarn(const QString &text, const QString &title)
 {
     show(MsgKind::Warn, text, title, true);
+}
+
+void MsgCritical(const QString &text, const QString &title)
+{
+    show(MsgKind::Critical, text, title, true);
 }
 
 MsgAnswer MsgYesNo(const QString &text, const QString &title, bool defaultYes)

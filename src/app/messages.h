@@ -13,6 +13,9 @@ MsgAnswer MsgYesNo(const QString &text, const QString &title = QString(), bool d
 // The same question without an icon.
 MsgAnswer MsgYesNoPlain(const QString &text, const QString &title = QString(), bool defaultYes = true);
 
+// An OK box with the critical-stop icon.
+void MsgCritical(const QString &text, const QString &title = QString());
+
 // A plain OK box without an icon (error reports, connection and query errors).
 void MsgPlain(const QString &text, const QString &title = QString());
 
@@ -30,7 +33,7 @@ void ReportError(long number, const QString &description, const QString &procedu
 
 // Every box goes through this hook when one is installed: unattended runs and
 // tests record the message and answer it instead of waiting for a person.
-enum class MsgKind { Info, Warn, Question, Plain };
+enum class MsgKind { Info, Warn, Question, Plain, Critical };
 struct MsgRequest
 {
     MsgKind kind;

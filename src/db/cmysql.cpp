@@ -19,6 +19,9 @@
 namespace {
 
 constexpr unsigned long kCompressFlag = 32; // CLIENT_COMPRESS
+// An UPDATE reports the rows it matched, not only those whose values
+// changed: saving an unchanged row (twice in one second, say) succeeded.
+constexpr unsigned long kFoundRowsFlag = 2; // CLIENT_FOUND_ROWS
 // The client converts every text to CP949, and euckr is the server's name for
 // that code page. It is always requested, whatever the server version: a
 // connection left at the server's default would read CP949 bytes as another
@@ -110,7 +113,7 @@ bool cMySQL::real_connect(const QString &host_, const QString &user_, const QStr
     if (!db_.isEmpty()) db = db_;
     if (!unix_socket_.isEmpty()) unix_socket = unix_socket_;
     if (port_ != 3306) port = port_;
-    ClientFlags = clientflag | (compressionWanted() ? kCompressFlag : 0);
+    ClientFlags = clientflag | kFoundRowsFlag | (compressionWanted() ? kCompressFlag : 0);
     if (!sCharSet.isEmpty()) m_charSet = sCharSet;
     m_noErrMsg = NoErrMsg;
     return connect();
@@ -127,6 +130,14 @@ bool cMySQL::connect()
             throw DbError(512, QStringLiteral("cMysql::Initialize"), QStringLiteral("Cannot Initialize a mysql record::Fatal"));
     }
     mysql_optionsv(m_mysql, MYSQL_SET_CHARSET_NAME, kConnectionCharset);
+    // Every session, the first and each one after a reconnection, starts
+    // alike: reads see committed rows, each statement commits by itself
+    // until a transaction says otherwise, and a backslash escapes in string
+    // literals whatever the server's default sql_mode, so escaped text is
+    // stored as typed.
+    for (const char *command : {"SET SESSION TRANSACTION ISOLATION LEVEL READ COMMITTED", "SET autocommit = 1",
+                                "SET SESSION sql_mode = REPLACE(@@SESSION.sql_mode, 'NO_BACKSLASH_ESCAPES', '')"})
+        mysql_optionsv(m_mysql, MYSQL_INIT_COMMAND, command);
     // No statement may hang start-up forever on an unreachable host.
     const unsigned connectTimeout = 10;
     mysql_optionsv(m_mysql, MYSQL_OPT_CONNECT_TIMEOUT, &connectTimeout);
@@ -182,11 +193,15 @@ bool cMySQL::reconnectAndKillOld()
     m_mysql = nullptr;
     m_connected = false;
     // Same account, no socket, client flags 0 (compression is added again).
+    // The statement that met the lost connection reports the outcome once;
+    // the reconnection itself shows nothing.
     const QString keepSocket = unix_socket;
+    const bool keepNoErrMsg = m_noErrMsg;
     unix_socket.clear();
     const bool ok = real_connect(QString(), QString(), QString(), QString(), port ? port : 3306, QString(), 0,
-                                 m_noErrMsg, m_charSet);
+                                 true, m_charSet);
     unix_socket = keepSocket;
+    m_noErrMsg = keepNoErrMsg;
     if (!ok)
         return false;
     if (oldId != 0) {
@@ -216,18 +231,39 @@ std::optional<RecordSet> cMySQL::takeResult(st_mysql_res *result)
     return rs;
 }
 
+bool cMySQL::InTransaction() const
+{
+    if (!m_mysql || !m_connected)
+        return false;
+    unsigned int status = 0;
+    if (mariadb_get_infov(m_mysql, MARIADB_CONNECTION_SERVER_STATUS, &status) != 0)
+        return false;
+    return (status & SERVER_STATUS_IN_TRANS) != 0 || (status & SERVER_STATUS_AUTOCOMMIT) == 0;
+}
+
+void cMySQL::setError(long number, const QString &text)
+{
+    m_lastErrNo = number;
+    m_lastErrText = text;
+}
+
 std::optional<RecordSet> cMySQL::query(const QString &sql, bool Silent)
 {
     const QByteArray bytes = cp(sql);
     bool reconnected = false;
     int deadlockRetries = 0;
     for (;;) {
-        if (m_mysql && mysql_real_query(m_mysql, bytes.constData(), bytes.size()) == 0) {
+        // Whether this session holds work that a lost connection or a
+        // deadlock throws away: then the statement must not run again in a
+        // fresh session, where it would commit on its own.
+        const bool inTransaction = InTransaction();
+        if (m_mysql && m_connected && mysql_real_query(m_mysql, bytes.constData(), bytes.size()) == 0) {
             // Rows are read as they arrive, so decoding overlaps the server's
             // sending; all of them are in the record set before it returns.
             MYSQL_RES *result = mysql_use_result(m_mysql);
             if (!result && mysql_field_count(m_mysql) == 0) {
                 m_affectedRows = long(static_cast<int32_t>(mysql_affected_rows(m_mysql)));
+                setError(0, QString());
                 return takeResult(nullptr);
             }
             if (result) {
@@ -239,26 +275,43 @@ std::optional<RecordSet> cMySQL::query(const QString &sql, bool Silent)
                     m_numFields = rs.FieldCount();
                     m_numRows = rs.RecordCount();
                     m_resultEof = m_numRows == 0;
+                    setError(0, QString());
                     return rs;
                 }
             }
         }
 
-        const long n = m_mysql ? long(mysql_errno(m_mysql)) : long(CR_SERVER_GONE_ERROR);
-        const QString errText = m_mysql ? libText(mysql_error(m_mysql)) : QString();
+        const long n = m_mysql && m_connected ? long(mysql_errno(m_mysql)) : long(CR_SERVER_GONE_ERROR);
+        const QString errText = m_mysql && m_connected ? libText(mysql_error(m_mysql))
+                                                       : QStringLiteral("MySQL server has gone away");
         m_affectedRows = -1;
+        setError(n, errText);
         const bool retryUser = IsDeadlockRetryUser(user);
 
         if (retryUser && n == 1213)
             logDeadlock(sql);
 
-        if ((n == CR_SERVER_LOST || n == CR_SERVER_GONE_ERROR) && !reconnected) {
+        const bool lost = n == CR_SERVER_LOST || n == CR_SERVER_GONE_ERROR;
+        if (lost && !reconnected) {
             reconnected = true;
-            if (!reconnectAndKillOld())
+            if (!reconnectAndKillOld()) {
+                setError(n, errText);
+                if (!Silent)
+                    MsgPlain(ConnectErrorText(n, errText));
                 return std::nullopt;
+            }
+            if (inTransaction) {
+                // The server dropped the transaction with the session; its
+                // earlier statements are gone, so this one fails and the
+                // caller's whole transaction with it.
+                setError(n, errText);
+                if (!Silent)
+                    MsgPlain(QueryErrorText(n, errText, sql));
+                return std::nullopt;
+            }
             continue;
         }
-        if (retryUser && n == 1213 && deadlockRetries < 5) {
+        if (retryUser && n == 1213 && deadlockRetries < 5 && !inTransaction) {
             QThread::msleep(500);
             ++deadlockRetries;
             if (!reconnectAndKillOld())
@@ -351,11 +404,15 @@ void cMySQL::dump_debug_info()
 
 long cMySQL::err_no() const
 {
+    if (m_lastErrNo != 0 || !m_mysql)
+        return m_lastErrNo;
     return long(mysql_errno(m_mysql));
 }
 
 QString cMySQL::err_description() const
 {
+    if (m_lastErrNo != 0 || !m_mysql)
+        return m_lastErrText;
     return libText(mysql_error(m_mysql));
 }
 

@@ -11,9 +11,13 @@ struct st_mysql_res;
 
 // One connection to a MySQL/MariaDB server over the client library. Results
 // come back as in-memory RecordSets of text. A connection the server dropped
-// is reopened once inside query(), the old server connection is killed, and
-// the statement runs again; for the database users on the site's deadlock
-// list a deadlock is logged and the statement retried. Text crosses the
+// is reopened once inside query() and the old server connection is killed;
+// the statement runs again only when no transaction was open (autocommit on
+// and nothing pending), since a fresh session would commit it on its own
+// while the rest of the transaction is gone. For the database users on the
+// site's deadlock list a deadlock is logged and, outside a transaction, the
+// statement retried. Every session gets READ COMMITTED, autocommit and an
+// sql_mode in which a backslash escapes. Text crosses the
 // library boundary in CP949; the connection always asks the server for the
 // matching character set (euckr).
 //
@@ -42,12 +46,17 @@ public:
                       unsigned port, const QString &unix_socket, unsigned long clientflag, bool NoErrMsg,
                       const QString &sCharSet);
     bool IsConnected() const { return m_connected; }
+    // True while the session holds an open transaction or runs with
+    // autocommit off, as the server last reported.
+    bool InTransaction() const;
 
     long affected_rows() const { return m_affectedRows; }
     void create_db(const QString &name);
     void debug_push(const QString &DBUG_PUSH);
     void dump_debug_info();
     bool eof() const { return m_resultEof; }
+    // The error of the last query() (kept across a reconnection), else the
+    // library's.
     long err_no() const;
     QString err_description() const;
     QByteArray escape_string(const QString &from) const; // MySQL escaping of CP949 bytes
@@ -86,6 +95,7 @@ private:
     [[noreturn]] void raise(const char *method) const;
     void recordConnectionId();
     void logDeadlock(const QString &sql) const;
+    void setError(long number, const QString &text);
 
     st_mysql *m_mysql = nullptr;
     bool m_connected = false;
@@ -97,6 +107,8 @@ private:
     long m_numFields = 0;
     long m_numRows = 0;
     bool m_resultEof = true;
+    long m_lastErrNo = 0;
+    QString m_lastErrText;
 };
 
 // "Error <n> <library text>\r\n\r\n<message>" for a failed connection.

@@ -1,5 +1,8 @@
 #include "sqlredact.h"
 
+#include <QRegularExpression>
+#include <vector>
+
 namespace {
 
 bool isIdentChar(QChar c)
@@ -71,18 +74,51 @@ bool comparedWithSecretColumn(const QString &sql, qsizetype q)
     return isSecretColumn(wordBefore(sql, i, QStringLiteral("=<>!")));
 }
 
+// "INSERT INTO t (a, b, c) VALUES (...), (...)": where the value lists
+// begin (just after "VALUES") and which positions name a secret column. -1
+// when the statement is no such insert or names no secret column.
+qsizetype insertValuesStart(const QString &sql, std::vector<bool> &secretPositions)
+{
+    static const QRegularExpression head(
+        QStringLiteral("^\\s*INSERT\\s+(?:IGNORE\\s+)?INTO\\s+[`\\w.]+\\s*\\(([^()']*)\\)\\s*VALUES\\b"),
+        QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = head.match(sql);
+    if (!m.hasMatch())
+        return -1;
+    bool any = false;
+    for (const QString &column : m.captured(1).split(QLatin1Char(','))) {
+        secretPositions.push_back(isSecretColumn(column.trimmed()));
+        any = any || secretPositions.back();
+    }
+    return any ? m.capturedEnd() : -1;
+}
+
 } // namespace
 
 QString RedactSecrets(const QString &sql)
 {
     if (!sql.contains(QLatin1Char('\'')))
         return sql;
+    std::vector<bool> secretPositions;
+    const qsizetype values = insertValuesStart(sql, secretPositions);
+    int depth = 0;        // parentheses inside the value lists
+    size_t position = 0;  // value position within the current list
     QString out;
     out.reserve(sql.size());
     qsizetype i = 0;
     while (i < sql.size()) {
         const QChar c = sql[i];
         if (c != QLatin1Char('\'')) {
+            if (values >= 0 && i >= values) {
+                if (c == QLatin1Char('(')) {
+                    if (depth++ == 0)
+                        position = 0;
+                } else if (c == QLatin1Char(')')) {
+                    depth = qMax(0, depth - 1);
+                } else if (c == QLatin1Char(',') && depth == 1) {
+                    ++position;
+                }
+            }
             out += c;
             ++i;
             continue;
@@ -104,7 +140,9 @@ QString RedactSecrets(const QString &sql)
             ++j;
         }
         const qsizetype end = qMin(j, sql.size() - 1);
-        if (insideSecretFunction(sql, i) || comparedWithSecretColumn(sql, i))
+        const bool secretValue = values >= 0 && i >= values && depth == 1 && position < secretPositions.size()
+            && secretPositions[position];
+        if (secretValue || insideSecretFunction(sql, i) || comparedWithSecretColumn(sql, i))
             out += QLatin1String("'***'");
         else
             out += QStringView(sql).mid(i, end - i + 1);

@@ -2,6 +2,7 @@
 
 #include "db/dbservice.h"
 #include "db/recordset.h"
+#include "estimate/estimate.h"
 
 #include <QRegularExpression>
 
@@ -98,21 +99,6 @@ QString VatText(const QString &estimVat)
     return QString();
 }
 
-LineAmounts ComputeLine(double count, double price, double discount, int vatMode)
-{
-    const double gross = count * price;
-    LineAmounts l;
-    if (vatMode == 0) {
-        l.supply = gross - gross / 11;
-        l.tax = gross / 11;
-    } else {
-        l.supply = gross;
-        l.tax = gross / 10;
-    }
-    l.total = l.supply + l.tax - discount;
-    return l;
-}
-
 QString SerialPrefix(const QDate &serverDate)
 {
     return serverDate.toString(QStringLiteral("yyyy-MMdd"));
@@ -172,17 +158,17 @@ QString InsertDataSql(long code)
     return kListColumns + QStringLiteral(" FROM  estimate_master WHERE 1=1 AND estim_code = ") + QString::number(code);
 }
 
-QString UpdateStateSql(long code, const QString &state, const QString &sqlUserId)
+QString UpdateStateSql(long code, const QString &state, const QString &userId)
 {
     return QStringLiteral(" UPDATE estimate_master SET  estim_state = '") + EscapeSQL(state)
         + QStringLiteral("' WHERE  estim_code = ") + QString::number(code) + QStringLiteral(" AND estim_insemp = '")
-        + sqlUserId + QStringLiteral("'");
+        + EscapeSQL(userId) + QStringLiteral("'");
 }
 
-QString DeleteEstimateSql(long code, const QString &sqlUserId)
+QString DeleteEstimateSql(long code, const QString &userId)
 {
     return QStringLiteral("DELETE FROM estimate_master WHERE estim_code = ") + QString::number(code)
-        + QStringLiteral(" AND estim_insemp = '") + sqlUserId + QStringLiteral("'");
+        + QStringLiteral(" AND estim_insemp = '") + EscapeSQL(userId) + QStringLiteral("'");
 }
 
 QString NewSerialSql(const QString &prefix)
@@ -202,9 +188,10 @@ QString SelectDetailsSql(long code)
         + QStringLiteral(" ORDER BY  estid_code");
 }
 
-QString CopyMasterSql(const RecordSet &rs, const QString &serial, long source, const QString &sqlUserId,
+QString CopyMasterSql(const RecordSet &rs, const QString &serial, long source, const QString &userId,
                       const QString &now)
 {
+    const QString sqlUserId = EscapeSQL(userId);
     auto v = [&rs](const char *column) -> const QString & { return rs.Fields(QLatin1String(column)).Value; };
     QString sql = QStringLiteral(
         " INSERT INTO  estimate_master (  estim_serial, estim_date, estim_effectdate, estim_supply, estim_tax,"
@@ -235,8 +222,9 @@ QString CopyMasterSql(const RecordSet &rs, const QString &serial, long source, c
     return sql;
 }
 
-QString CopyDetailSql(const RecordSet &rs, long target, const QString &sqlUserId, const QString &now)
+QString CopyDetailSql(const RecordSet &rs, long target, const QString &userId, const QString &now)
 {
+    const QString sqlUserId = EscapeSQL(userId);
     auto v = [&rs](const char *column) -> const QString & { return rs.Fields(QLatin1String(column)).Value; };
     const QString user = QStringLiteral(", '") + sqlUserId + QLatin1Char('\'');
     return QStringLiteral(" INSERT INTO  estimate_detail (  estim_code, estid_sort_num, estid_name, estid_stand,"
@@ -247,4 +235,154 @@ QString CopyDetailSql(const RecordSet &rs, long target, const QString &sqlUserId
         + nextNumber(v("estid_supply")) + nextNumber(v("estid_tax")) + nextNumber(v("estid_discount"))
         + nextNumber(v("estid_total")) + nextText(v("estid_bigo")) + user + nextText(now) + user + nextText(now)
         + QStringLiteral(" )");
+}
+
+// ---- estimate_master: the editor's statements ---------------------------
+
+namespace {
+
+QString padded(const char *column)
+{
+    return QString::fromLatin1(column).leftJustified(19, QLatin1Char(' '));
+}
+
+} // namespace
+
+QString MasterInsertSql(const Estimate &e, const QString &serial, const QString &userId, const QString &now)
+{
+    const LineAmounts sums = e.Sums();
+    QString sql = QStringLiteral(
+        " INSERT INTO  estimate_master (  estim_serial, estim_date, estim_effectdate, estim_supply, estim_tax, "
+        "estim_total, estim_bigo0, estim_bigo1, estim_bigo2, estim_bigo3, estim_bigo4, estim_bigo5, estim_bigo6, "
+        "estim_bigo7, estim_bigo8, estim_bigo9, estim_vat, estim_state, estim_insemp, estim_insdate, estim_editemp, "
+        "estim_editdate");
+    for (const PartyColumn &c : kPartyColumns)
+        sql += QStringLiteral(", ") + QLatin1String(c.column);
+    sql += QStringLiteral(" ) VALUES (");
+    auto number = [&sql](const Amount &a) { sql += QStringLiteral(",  ") + a.SqlText(); };
+    sql += QStringLiteral("  '") + EscapeSQL(serial) + QLatin1Char('\'');
+    sql += nextText(e.date);
+    sql += nextText(e.effectDate);
+    number(sums.supply);
+    number(sums.tax);
+    number(sums.total);
+    for (const QString &line : e.bigo)
+        sql += nextText(line);
+    sql += QStringLiteral(",  ") + QString::number(int(e.vat));
+    sql += nextText(kStateIssued);
+    sql += nextText(userId);
+    sql += nextText(now);
+    sql += nextText(userId);
+    sql += nextText(now);
+    for (const PartyColumn &c : kPartyColumns)
+        sql += nextText(e.*c.member);
+    sql += QStringLiteral(" )");
+    return sql;
+}
+
+QString MasterUpdateSql(const Estimate &e, const QString &userId, const QString &now)
+{
+    const LineAmounts sums = e.Sums();
+    QString sql = QStringLiteral(" UPDATE  estimate_master SET");
+    sql += QStringLiteral("  estim_date         = ") + quoted(e.date);
+    sql += QStringLiteral(", estim_effectdate   = ") + quoted(e.effectDate);
+    sql += QStringLiteral(", estim_supply       = ") + sums.supply.SqlText();
+    sql += QStringLiteral(", estim_tax          = ") + sums.tax.SqlText();
+    sql += QStringLiteral(", estim_total        = ") + sums.total.SqlText();
+    for (int line = 0; line <= 9; ++line)
+        sql += QStringLiteral(", estim_bigo%1        = ").arg(line) + quoted(e.bigo[size_t(line)]);
+    sql += QStringLiteral(", estim_vat = ") + QString::number(int(e.vat));
+    sql += QStringLiteral(", estim_editemp      = ") + quoted(userId);
+    sql += QStringLiteral(", estim_editdate     = ") + quoted(now);
+    for (const PartyColumn &c : kPartyColumns)
+        sql += QStringLiteral(", ") + padded(c.column) + QStringLiteral("= ") + quoted(e.*c.member);
+    sql += QStringLiteral(" WHERE 1=1 AND estim_code = ") + QString::number(e.code);
+    // Only the author's own estimate changes; the server itself refuses
+    // any other.
+    sql += QStringLiteral(" AND estim_insemp = ") + quoted(userId);
+    return sql;
+}
+
+QString LoadMasterSql(long code)
+{
+    return QStringLiteral(" SELECT  * FROM  estimate_master WHERE 1=1 AND estim_code = ") + QString::number(code);
+}
+
+QString MasterBySerialSql(const QString &serial)
+{
+    return QStringLiteral(" SELECT  estim_code FROM  estimate_master WHERE 1=1 AND estim_serial = ") + quoted(serial);
+}
+
+QString MasterEditStampSql(long code)
+{
+    return QStringLiteral(" SELECT  estim_editemp, estim_editdate FROM  estimate_master WHERE 1=1 AND estim_code = ")
+        + QString::number(code);
+}
+
+// ---- estimate_detail ---------------------------------------------------
+
+QString DetailUpdateSql(const EstimateLine &l, const QString &userId, const QString &now)
+{
+    return QStringLiteral(" UPDATE  estimate_detail SET  estid_sort_num =  ") + QString::number(l.sortNum)
+        + QStringLiteral(", estid_name     = ") + quoted(l.name) + QStringLiteral(", estid_stand    = ")
+        + quoted(l.stand) + QStringLiteral(", estid_count    =  ") + l.count.SqlText()
+        + QStringLiteral(", estid_price    =  ") + l.price.SqlText() + QStringLiteral(", estid_supply   =  ")
+        + l.supply.SqlText() + QStringLiteral(", estid_tax      =  ") + l.tax.SqlText()
+        + QStringLiteral(", estid_discount =  ") + l.discount.SqlText() + QStringLiteral(", estid_total    =  ")
+        + l.total.SqlText() + QStringLiteral(", estid_bigo     = ") + quoted(l.bigo)
+        + QStringLiteral(", estid_editemp  = ") + quoted(userId) + QStringLiteral(", estid_editdate = ") + quoted(now)
+        + QStringLiteral(" WHERE 1=1 AND estid_code = ") + QString::number(l.code);
+}
+
+QString DetailInsertSql(long code, const EstimateLine &l, const QString &userId, const QString &now)
+{
+    return QStringLiteral(" INSERT INTO  estimate_detail (  estim_code, estid_sort_num, estid_name, estid_stand, "
+                          "estid_count, estid_price, estid_supply, estid_tax, estid_discount, estid_total, estid_bigo, "
+                          "estid_insemp, estid_insdate, estid_editemp, estid_editdate ) VALUES (   ")
+        + QString::number(code) + QStringLiteral(",  ") + QString::number(l.sortNum) + nextText(l.name)
+        + nextText(l.stand) + QStringLiteral(",  ") + l.count.SqlText() + QStringLiteral(",  ") + l.price.SqlText()
+        + QStringLiteral(",  ") + l.supply.SqlText() + QStringLiteral(",  ") + l.tax.SqlText() + QStringLiteral(",  ")
+        + l.discount.SqlText() + QStringLiteral(",  ") + l.total.SqlText() + nextText(l.bigo) + nextText(userId)
+        + nextText(now) + nextText(userId) + nextText(now) + QStringLiteral(" )");
+}
+
+QString DetailDeleteSql(long detailCode, const QString &userId)
+{
+    return QStringLiteral("DELETE FROM estimate_detail WHERE estid_code = ") + QString::number(detailCode)
+        + QStringLiteral(" AND estim_code IN (SELECT estim_code FROM estimate_master WHERE estim_insemp = ")
+        + quoted(userId) + QStringLiteral(")");
+}
+
+QString LoadDetailsSql(long code)
+{
+    return QStringLiteral(" SELECT  * FROM  estimate_detail WHERE 1=1 AND estim_code = ") + QString::number(code)
+        + QStringLiteral(" ORDER BY  estid_sort_num");
+}
+
+QString DetailCodesSql(long code)
+{
+    return QStringLiteral(" SELECT  estid_code FROM  estimate_detail WHERE 1=1 AND estim_code = ")
+        + QString::number(code) + QStringLiteral(" ORDER BY  estid_code");
+}
+
+// ---- options -----------------------------------------------------------
+
+QString OptionsSql()
+{
+    return QStringLiteral(" SELECT  * FROM  options");
+}
+
+// ---- recipients of earlier estimates (the client lookup) ---------------
+
+QString ClientSearchSql(const QString &text)
+{
+    const QString t = EscapeSQL(text);
+    return QStringLiteral(" SELECT  estim_r_printname, estim_r_name, estim_r_tel, estim_r_fax, estim_r_username, "
+                          "estim_r_userhp FROM  estimate_master WHERE 1=1 AND ( estim_r_printname   LIKE '%")
+        + t + QStringLiteral("%' OR estim_r_name        LIKE '%") + t + QStringLiteral("%' OR estim_r_tel         LIKE '%")
+        + t + QStringLiteral("%' OR estim_r_fax         LIKE '%") + t + QStringLiteral("%' OR estim_r_username    LIKE '%")
+        + t + QStringLiteral("%' OR estim_r_userhp      LIKE '%") + t
+        + QStringLiteral("%' ) GROUP BY  estim_r_printname, estim_r_tel, estim_r_fax, estim_r_name, estim_r_username, "
+                         "estim_r_userhp ORDER BY  estim_r_printname, estim_r_tel, estim_r_fax, estim_r_name, "
+                         "estim_r_username, estim_r_userhp");
 }

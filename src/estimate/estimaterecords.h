@@ -6,11 +6,14 @@
 #include <optional>
 
 class RecordSet;
+struct Estimate;
+struct EstimateLine;
 
 // The estimate records: value forms of the SQL text, the states and their
-// list colours, the amount rules, the serial format and the statements the
-// list window and the copy send. Everything here is pure: no connection, no
-// window.
+// list colours, the serial format, the grid columns, and every statement on
+// estimate_master, estimate_detail and options, by table. Everything here is
+// pure: no connection, no window. Texts, the user id included, are escaped
+// here; callers pass them as typed.
 
 // ---- value forms ---------------------------------------------------------
 
@@ -48,30 +51,6 @@ std::optional<long> StateColor(const QString &state);
 // "포함" for VAT mode 0, "별도" for 1, "" for anything else.
 QString VatText(const QString &estimVat);
 
-// ---- amount rules --------------------------------------------------------
-
-struct LineAmounts
-{
-    double supply = 0;
-    double tax = 0;
-    double total = 0;
-};
-// vatMode 0: prices include 10 % VAT; 1: VAT is added on top. Nothing is
-// rounded here.
-LineAmounts ComputeLine(double count, double price, double discount, int vatMode);
-// The estimate's three sums over its lines.
-template <typename Range>
-LineAmounts SumLines(const Range &lines)
-{
-    LineAmounts sum;
-    for (const LineAmounts &l : lines) {
-        sum.supply += l.supply;
-        sum.tax += l.tax;
-        sum.total += l.total;
-    }
-    return sum;
-}
-
 // ---- serial numbers ------------------------------------------------------
 
 // "yyyy-mmdd" of the server's date, e.g. "2024-0501".
@@ -102,10 +81,9 @@ constexpr long kDefaultListLimit = 50;
 QString QueryListSql(const ListSearch &search);
 QString InsertDataSql(long code);
 // The state change and the delete carry the author condition, so the server
-// itself refuses another author's estimate. sqlUserId is already escaped
-// (g_sUserID is).
-QString UpdateStateSql(long code, const QString &state, const QString &sqlUserId);
-QString DeleteEstimateSql(long code, const QString &sqlUserId);
+// itself refuses another author's estimate.
+QString UpdateStateSql(long code, const QString &state, const QString &userId);
+QString DeleteEstimateSql(long code, const QString &userId);
 
 QString NewSerialSql(const QString &prefix);
 QString SelectMasterSql(long code);
@@ -113,7 +91,58 @@ QString SelectDetailsSql(long code);
 // The copy of the master row that rs stands on: a new serial, source as
 // estim_copycode, the user as author and editor, now as both time stamps;
 // everything else as in the source row.
-QString CopyMasterSql(const RecordSet &rs, const QString &serial, long source, const QString &sqlUserId,
+QString CopyMasterSql(const RecordSet &rs, const QString &serial, long source, const QString &userId,
                       const QString &now);
 // The copy of the item row that rs stands on, for the estimate target.
-QString CopyDetailSql(const RecordSet &rs, long target, const QString &sqlUserId, const QString &now);
+QString CopyDetailSql(const RecordSet &rs, long target, const QString &userId, const QString &now);
+
+// ---- estimate_master: the editor's statements ---------------------------
+
+// The insert of a new estimate: state "발행", the user as author and editor,
+// now as both time stamps, the sums over the lines as they stand.
+QString MasterInsertSql(const Estimate &e, const QString &serial, const QString &userId, const QString &now);
+// The update of e.code; it changes the row only for its author, so the
+// server itself refuses another author's estimate.
+QString MasterUpdateSql(const Estimate &e, const QString &userId, const QString &now);
+QString LoadMasterSql(long code);
+// The code of the estimate with a serial (serials are unique).
+QString MasterBySerialSql(const QString &serial);
+// Who saved an estimate last, and when.
+QString MasterEditStampSql(long code);
+
+// ---- estimate_detail ---------------------------------------------------
+
+QString DetailUpdateSql(const EstimateLine &line, const QString &userId, const QString &now);
+QString DetailInsertSql(long code, const EstimateLine &line, const QString &userId, const QString &now);
+// Deletes one saved item line, only of an estimate the user wrote.
+QString DetailDeleteSql(long detailCode, const QString &userId);
+QString LoadDetailsSql(long code);
+// The item codes of an estimate in the order they were inserted.
+QString DetailCodesSql(long code);
+
+// ---- options -----------------------------------------------------------
+
+QString OptionsSql();
+
+// ---- recipients of earlier estimates (the client lookup) ---------------
+
+QString ClientSearchSql(const QString &text);
+
+// ---- grid columns --------------------------------------------------------
+
+// The columns of the editor's item grid (1-based, as the grid counts).
+enum ItemCol : int
+{
+    ItemColCode = 1,
+    ItemColName,
+    ItemColStand,
+    ItemColQty,
+    ItemColPrice,
+    ItemColSupply,
+    ItemColTax,
+    ItemColDiscount,
+    ItemColTotal,
+    ItemColBigo,
+    ItemColSort,
+};
+constexpr int kItemColumns = ItemColSort;

@@ -2,10 +2,10 @@
 
 #include "estimate/estimaterecords.h"
 
-#include "app/globals.h"
-#include "app/messages.h"
 #include "db/cmysql.h"
 #include "db/dbservice.h"
+#include "db/dbtransaction.h"
+#include "db/sqlredact.h"
 
 #include <QRandomGenerator>
 #include <QThread>
@@ -18,6 +18,25 @@ constexpr long kDeadlock = 1213;
 // full or the server keeps refusing for another reason.
 constexpr int kSerialAttempts = 100;
 
+SaveProbe &saveProbe()
+{
+    static SaveProbe probe;
+    return probe;
+}
+
+void probe(const QString &sql)
+{
+    if (saveProbe())
+        saveProbe()(sql);
+}
+
+// Runs a statement of a save after the probe has seen it.
+long exec(DbTransaction &tx, const QString &sql)
+{
+    probe(sql);
+    return tx.Exec(sql);
+}
+
 // After losing a serial to another computer, wait a short random while so
 // that computers which collided do not collide again in lockstep.
 void backOff(int attempt)
@@ -26,117 +45,413 @@ void backOff(int attempt)
     QThread::msleep(unsigned(QRandomGenerator::global()->bounded(ceiling + 1)));
 }
 
-// The box the connection shows for a failed statement; used where a
-// statement runs silently because one failure (a duplicate serial) is
-// handled here.
-void showStatementError(const QString &sql)
+StoreResult failure(const DbTransaction &tx)
+{
+    StoreResult r;
+    r.status = tx.ConnectionLost() ? StoreStatus::NoConnection : StoreStatus::Failed;
+    r.errorNumber = tx.ErrorNumber();
+    r.errorText = RedactSecrets(tx.ErrorText());
+    return r;
+}
+
+StoreResult done()
+{
+    StoreResult r;
+    r.status = StoreStatus::Done;
+    return r;
+}
+
+// A silent read outside any transaction; false when the server could not
+// answer.
+bool readValue(const QString &sql, QString *value, int column = 0)
 {
     cMySQL *c = MainConnection();
     if (!c)
-        return;
-    MsgPlain(QueryErrorText(c->err_no(), c->err_description(), sql));
+        return false;
+    std::optional<RecordSet> rs = c->query(sql, true);
+    if (!rs)
+        return false;
+    *value = rs->Eof() ? QString() : rs->Fields(column).Value;
+    return true;
 }
 
-bool statementFailed()
+std::optional<QString> serialAfter(const QString &now, const std::optional<QString> &highest, const QString &after)
 {
+    if (now.size() < 10)
+        return std::nullopt;
+    const QDate date = QDate::fromString(now.left(10), QStringLiteral("yyyy-MM-dd"));
+    if (!date.isValid() || !highest)
+        return std::nullopt;
+    const QString prefix = SerialPrefix(date);
+    QString top = *highest;
+    if (!after.isEmpty() && after.startsWith(prefix) && after > top)
+        top = after;
+    return SerialAfter(prefix, top);
+}
+
+// Whether the save that `pending` describes arrived: nothing when the server
+// cannot be asked.
+std::optional<bool> pendingArrived(const Estimate &e, const QString &userId)
+{
+    const Estimate::PendingSave &p = *e.pending;
+    if (e.code == 0) {
+        QString code;
+        if (!readValue(MasterBySerialSql(p.serial), &code))
+            return std::nullopt;
+        return !code.isEmpty() && code.toLong() == p.code;
+    }
     cMySQL *c = MainConnection();
-    return !c || c->affected_rows() < 0;
+    std::optional<RecordSet> rs = c ? c->query(MasterEditStampSql(e.code), true) : std::nullopt;
+    if (!rs)
+        return std::nullopt;
+    return !rs->Eof() && rs->Fields(QStringLiteral("estim_editemp")).Value == userId
+        && rs->Fields(QStringLiteral("estim_editdate")).Value == p.editDate;
+}
+
+// Takes over what an earlier save stored: its codes, and its deletions done.
+void adopt(Estimate &e, const Estimate::PendingSave &p)
+{
+    e.code = p.code;
+    if (!p.serial.isEmpty())
+        e.serial = p.serial;
+    for (EstimateLine &line : e.lines)
+        for (const auto &[uid, code] : p.lineCodes)
+            if (line.uid == uid)
+                line.code = code;
+    std::erase_if(e.deletedLines, [&p](long code) { return std::find(p.deleted.begin(), p.deleted.end(), code) != p.deleted.end(); });
+    // A line deleted in the editor after that save, which the save had
+    // inserted, has a code now and must be deleted too: it never reached the
+    // grid's list of deletions. Those lines are gone from e.lines; their codes
+    // are the pending ones no line claims.
+    for (const auto &[uid, code] : p.lineCodes) {
+        const bool kept = std::any_of(e.lines.begin(), e.lines.end(), [uid](const EstimateLine &l) { return l.uid == uid; });
+        if (!kept)
+            e.deletedLines.push_back(code);
+    }
 }
 
 } // namespace
 
+void SetSaveProbe(SaveProbe p)
+{
+    saveProbe() = std::move(p);
+}
+
 bool UseCommittedReads()
 {
-    SQLExecute(QStringLiteral("SET SESSION TRANSACTION ISOLATION LEVEL READ COMMITTED"));
-    return !statementFailed();
+    return SQLExecute(QStringLiteral("SET SESSION TRANSACTION ISOLATION LEVEL READ COMMITTED"), true) >= 0
+        && MainConnection() && MainConnection()->affected_rows() >= 0;
 }
 
-QString NewSerial(const QString &after)
+std::optional<QString> NewSerial(const QString &after)
 {
-    const QString now = GetServerNow();
-    const QString prefix = SerialPrefix(QDate::fromString(now.left(10), QStringLiteral("yyyy-MM-dd")));
-    RecordSet rs;
+    QString now;
+    if (!readValue(QStringLiteral("SELECT now()"), &now))
+        return std::nullopt;
+    const QDate date = QDate::fromString(now.left(10), QStringLiteral("yyyy-MM-dd"));
+    if (!date.isValid())
+        return std::nullopt;
     QString highest;
-    if (GetRecordset(rs, NewSerialSql(prefix)) > 0)
-        highest = rs.Fields(QStringLiteral("estim_serial")).Value;
-    CloseRecordset(rs);
-    if (!after.isEmpty() && after.startsWith(prefix) && after > highest)
-        highest = after;
-    return SerialAfter(prefix, highest);
+    if (!readValue(NewSerialSql(SerialPrefix(date)), &highest))
+        return std::nullopt;
+    return serialAfter(now, highest, after);
 }
 
-long InsertWithFreshSerial(const std::function<QString(const QString &serial)> &buildSql, QString *serial)
+std::optional<QString> NewSerial(DbTransaction &tx, const QString &after)
+{
+    QString now;
+    if (!tx.Value(QStringLiteral("SELECT now()"), &now))
+        return std::nullopt;
+    const QDate date = QDate::fromString(now.left(10), QStringLiteral("yyyy-MM-dd"));
+    if (!date.isValid()) {
+        // Without the server's date a serial would be four characters.
+        tx.Fail(QStringLiteral("서버의 날짜를 읽을 수 없습니다."));
+        return std::nullopt;
+    }
+    QString highest;
+    if (!tx.Value(NewSerialSql(SerialPrefix(date)), &highest))
+        return std::nullopt;
+    return serialAfter(now, highest, after);
+}
+
+long InsertWithFreshSerial(DbTransaction &tx, const std::function<QString(const QString &serial)> &buildSql,
+                           QString *serial)
 {
     QString failedSerial;
     for (int attempt = 0; attempt < kSerialAttempts; ++attempt) {
-        const QString candidate = NewSerial(failedSerial);
-        const QString sql = buildSql(candidate);
-        // Silent: a duplicate serial is expected now and then and handled here.
-        if (SQLExecute(sql, true) >= 1) {
+        const std::optional<QString> candidate = NewSerial(tx, failedSerial);
+        if (!candidate)
+            return -1;
+        const QString sql = buildSql(*candidate);
+        probe(sql);
+        cMySQL *c = MainConnection();
+        if (c)
+            c->query(sql, true);
+        if (c && c->affected_rows() >= 1) {
             if (serial)
-                *serial = candidate;
-            return GetInsertID();
+                *serial = *candidate;
+            return c->insert_id();
         }
-        const long error = MainConnection() ? MainConnection()->err_no() : 0;
+        const long error = c ? c->err_no() : 0;
         if (error == kDuplicateKey) {
-            failedSerial = candidate;
+            failedSerial = *candidate;
             backOff(attempt);
             continue;
         }
-        // A deadlock rolls the whole transaction back; the insert was its
+        // A deadlock rolls the whole transaction back; the insert is its
         // first write, so trying again loses nothing.
         if (error == kDeadlock) {
             backOff(attempt);
             continue;
         }
-        showStatementError(sql);
-        break;
+        // Let the transaction keep the failure (and stop).
+        tx.Exec(sql);
+        if (tx.ErrorNumber() == 0)
+            tx.Fail(c ? c->err_description() : QString());
+        return -1;
     }
+    tx.Fail(QStringLiteral("새 일련번호를 만들 수 없습니다."));
     return -1;
 }
 
-long CopyMaster(long source)
+StoreResult LoadEstimate(long code, Estimate *out)
 {
-    RecordSet rs;
-    if (GetRecordset(rs, SelectMasterSql(source)) < 1)
-        return -1;
-    const QString now = GetServerNow();
-    const long code = InsertWithFreshSerial(
-        [&](const QString &serial) { return CopyMasterSql(rs, serial, source, g_sUserID, now); }, nullptr);
-    CloseRecordset(rs);
-    return code;
+    cMySQL *c = MainConnection();
+    StoreResult r;
+    if (!c) {
+        r.status = StoreStatus::NoConnection;
+        return r;
+    }
+    std::optional<RecordSet> master = c->query(LoadMasterSql(code), true);
+    std::optional<RecordSet> details = master && !master->Eof() ? c->query(LoadDetailsSql(code), true) : std::nullopt;
+    if (!master || (!master->Eof() && !details)) {
+        r.status = IsConnectionError(c->err_no()) ? StoreStatus::NoConnection : StoreStatus::Failed;
+        r.errorNumber = c->err_no();
+        r.errorText = RedactSecrets(c->err_description());
+        return r;
+    }
+    if (master->Eof()) {
+        r.status = StoreStatus::NotFound;
+        return r;
+    }
+    auto v = [&master](const char *column) { return master->Fields(QLatin1String(column)).Value; };
+    Estimate e;
+    e.code = code;
+    e.serial = v("estim_serial");
+    e.date = v("estim_date");
+    e.effectDate = v("estim_effectdate");
+    const QString vat = v("estim_vat");
+    e.vat = vat == u"0" ? VatMode::Included : VatMode::Separate;
+    if (vat != u"0" && vat != u"1")
+        e.storedVat = vat.isEmpty() ? QStringLiteral("없음") : vat;
+    e.state = v("estim_state");
+    for (int i = 0; i <= 9; ++i)
+        e.bigo[size_t(i)] = master->Fields(QStringLiteral("estim_bigo%1").arg(i)).Value;
+    for (const PartyColumn &col : kPartyColumns)
+        e.*col.member = v(col.column);
+    e.insEmp = v("estim_insemp");
+    e.insDate = v("estim_insdate");
+    e.editEmp = v("estim_editemp");
+    e.editDate = v("estim_editdate");
+    e.receiptDateTime = v("estim_receipt_datetime");
+    e.sendFax = v("estim_sendfax").toInt();
+    e.copyCode = v("estim_copycode").toLong();
+    e.supply = Amount::ParseLeading(v("estim_supply"));
+    e.tax = Amount::ParseLeading(v("estim_tax"));
+    e.discount = Amount::ParseLeading(v("estim_discount"));
+    e.total = Amount::ParseLeading(v("estim_total"));
+    for (; !details->Eof(); details->MoveNext()) {
+        auto d = [&details](const char *column) { return details->Fields(QLatin1String(column)).Value; };
+        EstimateLine l;
+        l.code = d("estid_code").toLong();
+        l.sortNum = Amount::ParseLeading(d("estid_sort_num")).Cents() / 100;
+        l.name = d("estid_name");
+        l.stand = d("estid_stand");
+        l.count = Amount::ParseLeading(d("estid_count"));
+        l.price = Amount::ParseLeading(d("estid_price"));
+        l.supply = Amount::ParseLeading(d("estid_supply"));
+        l.tax = Amount::ParseLeading(d("estid_tax"));
+        l.discount = Amount::ParseLeading(d("estid_discount"));
+        l.total = Amount::ParseLeading(d("estid_total"));
+        l.bigo = d("estid_bigo");
+        e.lines.push_back(std::move(l));
+    }
+    *out = std::move(e);
+    return done();
 }
 
-bool CopyDetails(long source, long target)
+StoreResult SaveEstimate(Estimate &e, const QString &userId)
 {
-    RecordSet rs;
-    const long rows = GetRecordset(rs, SelectDetailsSql(source));
-    if (rows < 0)
-        return false;
-    bool ok = true;
-    const QString now = rows > 0 ? GetServerNow() : QString();
-    for (; !rs.Eof(); rs.MoveNext()) {
-        if (SQLExecute(CopyDetailSql(rs, target, g_sUserID, now)) < 1) {
-            ok = false;
-            break;
+    Estimate work = e;
+    if (work.pending) {
+        const std::optional<bool> arrived = pendingArrived(work, userId);
+        if (!arrived) {
+            StoreResult r;
+            r.status = StoreStatus::NoConnection;
+            r.errorNumber = MainConnection() ? MainConnection()->err_no() : 0;
+            return r;
+        }
+        if (*arrived)
+            adopt(work, *work.pending);
+        work.pending.reset();
+    }
+    work.Recompute();
+
+    DbTransaction tx;
+    if (!tx.IsOpen())
+        return failure(tx);
+    QString now;
+    if (!tx.Value(QStringLiteral("SELECT now()"), &now))
+        return failure(tx);
+    if (now.isEmpty()) {
+        tx.Fail(QStringLiteral("서버의 시각을 읽을 수 없습니다."));
+        return failure(tx);
+    }
+
+    const bool isNew = work.code == 0;
+    if (isNew) {
+        QString serial;
+        const long code = InsertWithFreshSerial(
+            tx, [&](const QString &candidate) { return MasterInsertSql(work, candidate, userId, now); }, &serial);
+        if (code < 1)
+            return failure(tx);
+        work.code = code;
+        work.serial = serial;
+    } else if (exec(tx, MasterUpdateSql(work, userId, now)) < 1) {
+        tx.Fail(QString());
+        return failure(tx);
+    }
+
+    std::vector<long> deleted;
+    for (long code : work.deletedLines) {
+        if (exec(tx, DetailDeleteSql(code, userId)) < 1) {
+            tx.Fail(QStringLiteral("삭제가 실패했습니다."));
+            return failure(tx);
+        }
+        deleted.push_back(code);
+    }
+    std::vector<std::pair<long, long>> inserted;
+    for (EstimateLine &line : work.lines) {
+        if (line.code != 0) {
+            if (exec(tx, DetailUpdateSql(line, userId, now)) < 1) {
+                tx.Fail(QString());
+                return failure(tx);
+            }
+            continue;
+        }
+        if (exec(tx, DetailInsertSql(work.code, line, userId, now)) < 1) {
+            tx.Fail(QString());
+            return failure(tx);
+        }
+        line.code = MainConnection()->insert_id();
+        inserted.emplace_back(line.uid, line.code);
+    }
+
+    probe(QStringLiteral("COMMIT"));
+    if (!tx.Commit()) {
+        if (!tx.ConnectionLost())
+            return failure(tx);
+        // The answer to COMMIT was lost: the server may or may not have
+        // stored it. Ask (the connection reopens for the question).
+        Estimate::PendingSave p;
+        p.code = work.code;
+        p.serial = isNew ? work.serial : QString();
+        p.editDate = now;
+        p.lineCodes = inserted;
+        p.deleted = deleted;
+        Estimate asked = e;
+        if (isNew)
+            asked.code = 0;
+        asked.pending = p;
+        const std::optional<bool> arrived = pendingArrived(asked, userId);
+        if (!arrived) {
+            e.pending = p;
+            StoreResult r;
+            r.status = StoreStatus::Unknown;
+            r.errorNumber = tx.ErrorNumber();
+            r.errorText = tx.ErrorText();
+            return r;
+        }
+        if (!*arrived)
+            return failure(tx);
+    }
+    work.deletedLines.clear();
+    work.pending.reset();
+    e = std::move(work);
+    return done();
+}
+
+StoreResult CopyEstimate(long source, const QString &userId, long *copy)
+{
+    DbTransaction tx;
+    if (!tx.IsOpen())
+        return failure(tx);
+    RecordSet master;
+    if (!tx.Query(SelectMasterSql(source), master))
+        return failure(tx);
+    if (master.Eof()) {
+        StoreResult r;
+        r.status = StoreStatus::NotFound;
+        return r;
+    }
+    RecordSet details;
+    if (!tx.Query(SelectDetailsSql(source), details))
+        return failure(tx);
+    QString now;
+    if (!tx.Value(QStringLiteral("SELECT now()"), &now))
+        return failure(tx);
+    QString serial;
+    const long code = InsertWithFreshSerial(
+        tx, [&](const QString &candidate) { return CopyMasterSql(master, candidate, source, userId, now); }, &serial);
+    if (code < 1)
+        return failure(tx);
+    for (; !details.Eof(); details.MoveNext()) {
+        if (exec(tx, CopyDetailSql(details, code, userId, now)) < 1) {
+            tx.Fail(QString());
+            return failure(tx);
         }
     }
-    CloseRecordset(rs);
-    return ok;
+    probe(QStringLiteral("COMMIT"));
+    if (!tx.Commit()) {
+        if (!tx.ConnectionLost())
+            return failure(tx);
+        QString found;
+        if (!readValue(MasterBySerialSql(serial), &found)) {
+            StoreResult r;
+            r.status = StoreStatus::Unknown;
+            r.errorNumber = tx.ErrorNumber();
+            return r;
+        }
+        if (found.isEmpty())
+            return failure(tx);
+    }
+    *copy = code;
+    return done();
 }
 
-long CopyEstimate(long source)
+QString StoreFailureText(const StoreResult &r, const QString &failedText)
 {
-    SQLExecute(QStringLiteral("SET autocommit = 0"));
-    long code = CopyMaster(source);
-    bool ok = code > 0 && CopyDetails(source, code);
-    if (ok) {
-        SQLExecute(QStringLiteral("COMMIT"));
-        // A commit the server refused is a failed copy, not a success.
-        ok = !statementFailed();
+    const QString crlf2 = QStringLiteral("\r\n\r\n");
+    switch (r.status) {
+    case StoreStatus::Done:
+        return QString();
+    case StoreStatus::NotFound:
+        return failedText + crlf2 + QStringLiteral("해당 견적서를 찾을 수 없습니다. 다른 사용자가 삭제했을 수 있습니다.");
+    case StoreStatus::NoConnection:
+        return failedText + crlf2
+            + QStringLiteral("데이터베이스 서버와 연결할 수 없어 처리하지 못했습니다. 서버에는 아무것도 바뀌지 않았습니다.")
+            + QStringLiteral("\r\n입력한 내용은 그대로 있습니다. 네트워크 연결을 확인한 뒤 다시 시도해 주세요.");
+    case StoreStatus::Unknown:
+        return QStringLiteral("서버와의 연결이 끊어져 저장되었는지 확인하지 못했습니다.") + crlf2
+            + QStringLiteral("입력한 내용은 그대로 있습니다. 서버에 다시 연결되면 한 번 더 저장해 주세요.")
+            + QStringLiteral("\r\n이미 저장되었다면 두 번 저장되지 않습니다.");
+    case StoreStatus::Failed:
+        break;
     }
-    if (!ok)
-        SQLExecute(QStringLiteral("ROLLBACK"));
-    SQLExecute(QStringLiteral("SET autocommit = 1"));
-    return ok ? code : -1;
+    QString text = failedText;
+    if (r.errorNumber > 0)
+        text += crlf2 + QStringLiteral("Error %1 (").arg(r.errorNumber) + r.errorText + QLatin1Char(')');
+    else if (!r.errorText.isEmpty())
+        text += crlf2 + r.errorText;
+    return text;
 }

@@ -1,40 +1,85 @@
 #pragma once
 
+#include "estimate/estimate.h"
+
 #include <QString>
 #include <functional>
+#include <optional>
 
-// Estimate operations on the main connection: serial numbers and the copy of
-// a whole estimate.
+class DbTransaction;
+
+// The estimate store: reads and writes estimates on the main connection
+// without a window. Every write runs in one transaction of its own; the
+// functions here show no message: they return what happened, and the window
+// that asked tells the user once.
 
 // Makes plain reads of this session see the latest committed rows (READ
-// COMMITTED), so that a serial read inside a long transaction is not taken
-// from an old snapshot. Start-up calls it right after connecting.
+// COMMITTED). The connection does this for every session it opens; kept for
+// callers that set up a connection of their own.
 bool UseCommittedReads();
 
 // The serial for an estimate saved now: the server's date and the day's
 // highest serial plus one. With after (a serial that just failed as a
-// duplicate) the result is also above that one, so a retry always moves on
-// even if the read missed a row another computer has not committed yet.
-QString NewSerial(const QString &after = QString());
+// duplicate) the result is also above that one, so a retry always moves on.
+// Nothing when the server's date cannot be read.
+std::optional<QString> NewSerial(const QString &after = QString());
+std::optional<QString> NewSerial(DbTransaction &tx, const QString &after = QString());
 
-// Inserts a row that carries a new serial, retrying with a fresh serial when
-// another computer took the same one meanwhile (the serial is unique on the
-// server). The insert must be the first write of its transaction, so that a
-// deadlock retry loses nothing. buildSql makes the statement for a serial.
-// The new AUTO_INCREMENT key, or -1 after a failure the user has been shown;
-// *serial is the serial stored.
-long InsertWithFreshSerial(const std::function<QString(const QString &serial)> &buildSql, QString *serial);
+// Inserts a row that carries a new serial inside tx, retrying with a fresh
+// serial when another computer took the same one meanwhile (the serial is
+// unique on the server). The insert must be the first write of the
+// transaction. buildSql makes the statement for a serial. The new
+// AUTO_INCREMENT key, or -1 after a failure (kept in tx); *serial is the
+// serial stored.
+long InsertWithFreshSerial(DbTransaction &tx, const std::function<QString(const QString &serial)> &buildSql,
+                           QString *serial);
 
-// Copies the master row of source under a fresh serial, the signed-in user
-// as author and the server's time; the new estim_code, or -1. A duplicate
-// serial (another computer saved the same one meanwhile) is retried with a
-// fresh serial; the insert must be the first write of its transaction.
-long CopyMaster(long source);
+// What became of a load or a save.
+enum class StoreStatus
+{
+    Done,          // loaded, or saved and committed
+    NotFound,      // no such estimate
+    Failed,        // the server refused; nothing was changed
+    NoConnection,  // the server could not be reached or the connection was
+                   // lost; nothing was changed
+    Unknown,       // the answer to COMMIT was lost and the server could not
+                   // be asked whether it was stored
+};
 
-// Copies the item rows of source to target; false at the first insert that
-// fails. An estimate without items copies fine.
-bool CopyDetails(long source, long target);
+struct StoreResult
+{
+    StoreStatus status = StoreStatus::Failed;
+    long errorNumber = 0;
+    QString errorText; // the server's text, secrets blanked
+    bool ok() const { return status == StoreStatus::Done; }
+};
 
-// Copies the estimate in one transaction: both parts committed, or nothing.
-// The new estim_code, or -1 when the copy failed (nothing is left behind).
-long CopyEstimate(long source);
+// Reads an estimate with its lines (in sort order); the stored amounts are
+// taken as stored.
+StoreResult LoadEstimate(long code, Estimate *estimate);
+
+// Saves the estimate as userId in one transaction: a new one (code 0) is
+// inserted under a fresh serial with state "발행", an existing one updated
+// (only by its author); the lines removed since the last save are deleted,
+// saved lines updated, new lines inserted, and the sums written over the
+// lines. On success the estimate holds its code, serial and line codes and no
+// pending deletions. On failure it is left exactly as it was and the
+// database as before. When the answer to COMMIT is lost the store reconnects
+// and looks the estimate up, so the result is Done or a failure, never a
+// guess; only when the server stays unreachable is it Unknown, and then the
+// next save of the same value looks first, so that a retry never stores the
+// estimate twice.
+StoreResult SaveEstimate(Estimate &estimate, const QString &userId);
+
+// Steps of a save, for tests that break the connection at a chosen moment.
+using SaveProbe = std::function<void(const QString &sql)>;
+void SetSaveProbe(SaveProbe probe);
+
+// Copies the estimate in one transaction under a fresh serial, the user as
+// author, source as estim_copycode; both parts committed, or nothing.
+// *copy gets the new estim_code.
+StoreResult CopyEstimate(long source, const QString &userId, long *copy);
+
+// The user's message for a failed load, save or copy: what happened and what
+// the user can do, in one text; failedText leads for a refused statement.
+QString StoreFailureText(const StoreResult &result, const QString &failedText);

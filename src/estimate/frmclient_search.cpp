@@ -3,8 +3,7 @@
 #include "app/appservices.h"
 #include "controls/hctext.h"
 #include "db/dbservice.h"
-#include "estimate/editorrecords.h"
-#include "estimate/frmmain_sub.h"
+#include "estimate/estimaterecords.h"
 #include "grid/mduspread.h"
 #include "grid/modwinapi.h"
 #include "grid/spreadgrid.h"
@@ -75,9 +74,8 @@ FrmClient_Search::FrmClient_Search(QWidget *parent) : QDialog(parent)
     });
 }
 
-void FrmClient_Search::SetFormMode(QWidget *frmTemp, const QString &sInput)
+void FrmClient_Search::SetFormMode(const QString &sInput)
 {
-    m_frmTemp = frmTemp;
     txtinput->SetText(sInput);
 }
 
@@ -112,10 +110,14 @@ void FrmClient_Search::ChoiceValue(int iRow)
 {
     if (iRow < 1 || iRow > spList->MaxRows())
         return;
-    if (auto *editor = qobject_cast<FrmMain_Sub *>(m_frmTemp); editor && editor->objectName() == u"FrmMain_Sub") {
-        editor->InsertData(this, spList->GetText(1, iRow), spList->GetText(2, iRow), spList->GetText(3, iRow),
-                           spList->GetText(4, iRow), spList->GetText(5, iRow), spList->GetText(6, iRow));
-    }
+    ClientChoice c;
+    c.printName = spList->GetText(1, iRow);
+    c.tel = spList->GetText(2, iRow);
+    c.fax = spList->GetText(3, iRow);
+    c.name = spList->GetText(4, iRow);
+    c.userName = spList->GetText(5, iRow);
+    c.userHp = spList->GetText(6, iRow);
+    m_chosen = c;
     accept();
 }
 

@@ -431,7 +431,10 @@ void FrmMain_Admin::InsertData(long nCode, int eUpdateMode)
         }
         target = 1;
     } else {
-        target = spList->ActiveRow();
+        // The row that shows this estimate, wherever the cursor is now.
+        for (int row = 1; row <= spList->MaxRows() && target == 0; ++row)
+            if (GetRowCode(row) == nCode)
+                target = row;
     }
     if (target < 1)
         return;
@@ -484,7 +487,8 @@ void FrmMain_Admin::spList_DblClick(int Col, int Row)
 void FrmMain_Admin::openEditor(int eUpdateMode, long nCode)
 {
     FrmMain_Sub editor(this);
-    editor.SetFormMode(eUpdateMode, this, nCode);
+    connect(&editor, &FrmMain_Sub::Saved, this, &FrmMain_Admin::InsertData);
+    editor.SetFormMode(eUpdateMode, nCode);
     editor.exec();
 }
 
@@ -556,12 +560,13 @@ void FrmMain_Admin::btnCopy_Click()
 
 void FrmMain_Admin::CopyEstimate()
 {
-    const long copy = ::CopyEstimate(GetRowCode(-2));
-    if (copy > 0) {
+    long copy = 0;
+    const StoreResult r = ::CopyEstimate(GetRowCode(-2), g_sUserID, &copy);
+    if (r.ok()) {
         InsertData(copy, 1);
         ShowFloatMsg(QStringLiteral("정상적으로 복사되었습니다."), 500);
     } else {
-        MsgPlain(QStringLiteral("복사가 실패하였습니다."));
+        MsgPlain(StoreFailureText(r, QStringLiteral("복사가 실패하였습니다.")));
     }
 }
 

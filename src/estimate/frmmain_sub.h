@@ -1,10 +1,13 @@
 #pragma once
 
 #include "estimate/editorrecords.h"
+#include "estimate/estimate.h"
+#include "estimate/estimatestore.h"
 
 #include <QDialog>
 #include <QRect>
 #include <array>
+#include <vector>
 
 class HCDateAdv;
 class HCText;
@@ -20,36 +23,36 @@ class SpreadGrid;
 // "사내견적서": edits one estimate: estimate data, recipient and supplier
 // blocks, up to eleven item lines with live amounts, the VAT mode and ten
 // remark lines. The list window opens it modally for a new estimate (mode 1)
-// or an existing one (mode 2). The editor runs inside one database
-// transaction from loading to its first successful save; every save is
-// atomic.
+// or an existing one (mode 2). The window maps an Estimate to and from its
+// controls; the estimate store loads and saves it, each save in a
+// transaction of its own. Nothing is held open on the server while the user
+// types: removed lines are deleted by the next save.
 class FrmMain_Sub : public QDialog
 {
     Q_OBJECT
 public:
-    static constexpr int kMaxLines = 11;
+    static constexpr int kMaxLines = Estimate::kMaxLines;
 
     explicit FrmMain_Sub(QWidget *parent = nullptr);
     ~FrmMain_Sub() override;
 
-    void SetFormMode(int eUpdateMode, QWidget *frmTemp, long nCode);
-    // The recipient lookup's call-back.
-    void InsertData(QWidget *frmTemp, const QString &sPrintName, const QString &sTel, const QString &sFax,
-                    const QString &sName, const QString &sUserName, const QString &sUserHP);
+    void SetFormMode(int eUpdateMode, long nCode);
     QString GetNoteText() const;
     void SumTotals();
     bool CheckInput();
+    // Saves the estimate as the controls show it; one message on failure.
     bool SaveEstimate();
-    bool SaveMaster();
-    bool SaveDetails();
     void RememberSupplier();
+    // Recomputes every line under the VAT mode (0 included, 1 separate).
     void ApplyVatFormulas(int mode);
 
     int UpdateMode() const { return m_eUpdateMode; }
-    long Code() const { return m_nCode; }
+    long Code() const { return m_estimate.code; }
     int VatMode() const; // 0, 1
-    EditorValues Values() const;
-    ItemLine Line(int row) const;
+    // The estimate as the controls show it, saved or not.
+    Estimate CurrentEstimate() const;
+    // The estimate as last loaded or saved.
+    const Estimate &StoredEstimate() const { return m_estimate; }
 
     // Controls, named as the window's code speaks of them.
     std::array<HCText *, kEditorFieldCount> txtData{};
@@ -79,6 +82,11 @@ public:
     void btnAutoInput_Click();
     void txtData_Enter1();
 
+signals:
+    // After every successful save: the estimate's code and the mode it was
+    // saved in (1 for the first save of a new estimate).
+    void Saved(long nCode, int eUpdateMode);
+
 protected:
     void showEvent(QShowEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
@@ -86,32 +94,32 @@ protected:
     void reject() override;
 
 private:
+    // frmmain_sub_form.cpp
     void buildWindow();
     QWidget *field(int index, int minWidth = 0);
     void designGrid();
+
     void FillPrinters();
     void ClearInput();
     void LoadDefaults();
     void LoadEstimate();
-    bool LoadMaster();
-    void LoadDetails();
     void AutoFill();
+    void showEstimate(const Estimate &e);
+    void showLine(int row, const EstimateLine &line);
+    EstimateLine lineAt(int row) const;
+    void lineChanged(int row);
     void showLineCount();
     void clickIfEnabled(QPushButton *button);
-    // Runs the save with its transaction; on failure everything it wrote is
-    // rolled back and the grid forgets the codes of lines it inserted.
-    bool saveInTransaction();
-    void afterSuccessfulSave();
-    void callBackList();
+    // Saves and, on success, remembers the supplier and announces the save;
+    // on failure shows one message and changes nothing on the screen.
+    bool saveAndAnnounce();
     void unload();
 
     int m_eUpdateMode = 1;
-    long m_nCode = 0;
-    QWidget *m_frmTemp = nullptr;
-    int m_estimSendfax = 0;
+    Estimate m_estimate;
+    // The line each grid row shows (Estimate line uid), row 1 first.
+    std::vector<long> m_rowUids;
     bool m_activated = false;
-    bool m_inTransaction = false;
     bool m_unloaded = false;
     QRect m_loadGeometry;
-    std::vector<int> m_insertedRows; // lines inserted by the save in progress
 };

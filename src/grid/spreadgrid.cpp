@@ -1,5 +1,8 @@
 #include "spreadgrid.h"
 
+#include "app/messages.h"
+#include "grid/gridnumber.h"
+
 #include "app/sspanel.h"
 
 #include <QAbstractButton>
@@ -206,6 +209,11 @@ SpreadGrid::SpreadGrid(QWidget *parent)
     m_vHeader->viewport()->installEventFilter(this);
 
     connect(m_model, &SpreadModel::CellEdited, this, &SpreadGrid::Change);
+    connect(m_model, &SpreadModel::NumberRefused, this, [](int, int, double min, double max) {
+        MsgPlain(QStringLiteral("입력할 수 있는 범위를 벗어났습니다.\r\n\r\n")
+                 + FormatNumberCell(min, 2, true) + QStringLiteral(" ~ ") + FormatNumberCell(max, 2, true)
+                 + QStringLiteral(" 사이의 값을 입력하세요."));
+    });
     connect(m_model, &SpreadModel::RowHiddenChanged, this, [this](int row, bool hidden) {
         if (row == -1)
             syncHiddenRows();

@@ -1,5 +1,7 @@
 #include "spreadmodel.h"
 
+#include "text/amount.h"
+
 #include "app/sspanel.h"
 #include "grid/gridnumber.h"
 
@@ -94,9 +96,14 @@ bool SpreadModel::setData(const QModelIndex &index, const QVariant &value, int r
     const CellTypeSpec spec = CellType(col, row);
     if (spec.type == CellTypeValue::Number && !text.trimmed().isEmpty()) {
         // Typed numbers outside the cell's limits are refused, not clamped.
+        // The limits apply to the value the cell will hold, after rounding.
         const auto v = NumericValue(text);
-        if (!v || *v < spec.min || *v > spec.max)
+        const auto rounded = v ? RoundDecimalText(text, spec.decimals) : std::nullopt;
+        const double held = rounded ? NumericValue(*rounded).value_or(*v) : v.value_or(0);
+        if (!v || held < spec.min || held > spec.max) {
+            emit NumberRefused(col, row, spec.min, spec.max);
             return false;
+        }
     }
     if (text == GetText(col, row))
         return true;
@@ -399,7 +406,9 @@ void SpreadModel::SetText(int col, int row, const QString &text)
         else if (*v > spec->max)
             storeText(col, row, FormatValue(spec->max));
         else
-            storeText(col, row, text.trimmed());
+            // The cell holds exactly what it shows: the value rounded to its
+            // decimals (half away from zero, on the digits).
+            storeText(col, row, RoundDecimalText(text, spec->decimals).value_or(FormatValue(*v)));
     } else {
         storeText(col, row, text);
     }

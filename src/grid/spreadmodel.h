@@ -152,6 +152,8 @@ public:
 signals:
     // A cell's text changed through editing (not through SetText).
     void CellEdited(int col, int row);
+    // A typed number outside the cell's limits was refused.
+    void NumberRefused(int col, int row, double min, double max);
     void RowHiddenChanged(int row, bool hidden);
     void ColHiddenChanged(int col, bool hidden);
     void RowsReordered();

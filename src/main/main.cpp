@@ -8,6 +8,7 @@
 
 int main(int argc, char **argv)
 {
+    StartMode mode = StartMode::Estimates;
     for (int i = 1; i < argc; ++i) {
         const QString arg = QString::fromLocal8Bit(argv[i]);
         QTextStream out(stdout);
@@ -16,15 +17,19 @@ int main(int argc, char **argv)
             return 0;
         }
         if (arg == QLatin1String("--help")) {
-            out << "Usage: OrvinEstimate [--version | --help]\n"
+            out << "Usage: OrvinEstimate [--admin | --version | --help]\n"
                    "Writes, keeps, prints and sends sales quotations (견적서).\n"
                    "Without options it signs the member of staff in and opens the estimate list.\n"
+                   "--admin opens the mail-credit administration instead (staff with the\n"
+                   "administration flag only); it runs beside the estimate windows.\n"
                    "The program folder (site.ini, config.ini, FormIni/, log/) is the folder of the\n"
                    "executable unless ORVIN_ESTIMATE_HOME names another one.\n";
             return 0;
         }
+        if (arg == QLatin1String("--admin"))
+            mode = StartMode::Admin;
     }
 
     QApplication app(argc, argv);
-    return Main(app);
+    return Main(app, mode);
 }

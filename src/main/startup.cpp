@@ -1,8 +1,14 @@
 #include "startup.h"
 
+#include "admin/frmmain2.h"
+#include "admin/mailstore.h"
 #include "estimate/frmmain_admin.h"
 #include "estimate/estimatestore.h"
 #include "signin/frmlogin.h"
+
+#include "deploy/autoupdate.h"
+#include "deploy/deployconfig.h"
+#include "deploy/serveraddress.h"
 
 #include "app/appservices.h"
 #include "app/globals.h"
@@ -29,12 +35,23 @@ void SetUpFonts(QApplication &app)
     app.setFont(font);
 }
 
-bool AppInit()
+static QString accountSection(StartMode mode)
+{
+    return mode == StartMode::Admin ? QStringLiteral("AdminDB") : QStringLiteral("InhouseDB");
+}
+
+bool AppInit(StartMode mode)
 {
     g_nOSType = GetOSTypeCode();
     // The grid print-preview object comes with grid printing; until then
     // there is nothing to create here.
-    const DbAccount account = SiteDbAccount(QStringLiteral("InhouseDB"));
+    const DbAccount account = SiteDbAccount(accountSection(mode));
+    if (account.user.isEmpty()) {
+        // Only the administrators' computers carry the administrators' account.
+        MsgInfo(QStringLiteral("이 컴퓨터에는 메일 충전 관리용 데이터베이스 계정이 설정되어 있지 않습니다.")
+                + QStringLiteral("\r\n") + QStringLiteral("(site.ini [AdminDB])"));
+        return false;
+    }
     const bool ok = DBInit(g_sInhouseDBHost, account.user, account.password, account.database, -1,
                            QStringLiteral("euckr"), account.port);
     // Serials must be read from the latest committed rows (see NewSerial).
@@ -52,36 +69,66 @@ void DestroyApp()
 
 namespace {
 
-QString lockPath(const QApplication &app)
+QString lockPath(const QApplication &app, StartMode mode)
 {
     QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
     if (folder.isEmpty())
         folder = QDir::tempPath();
-    return folder + QLatin1Char('/') + QFileInfo(app.applicationFilePath()).fileName() + QStringLiteral(".lock");
+    const QString suffix = mode == StartMode::Admin ? QStringLiteral("-admin.lock") : QStringLiteral(".lock");
+    return folder + QLatin1Char('/') + QFileInfo(app.applicationFilePath()).fileName() + suffix;
+}
+
+// The administration after the sign-in: only a mail administrator gets in.
+int RunAdmin(QApplication &app)
+{
+    if (!IsMailAdmin(g_sUserID)) {
+        MsgInfo(QStringLiteral("메일 충전 관리 권한이 없습니다. 관리자에게 문의바랍니다."));
+        DestroyApp();
+        return 1;
+    }
+    FrmMain2 list;
+    QObject::connect(&list, &FrmMain2::closed, &app, [&app] {
+        DestroyApp();
+        app.quit();
+    });
+    list.Form_Load();
+    list.show();
+    const int code = app.exec();
+    DBClose();
+    return code;
 }
 
 } // namespace
 
-int Main(QApplication &app)
+int Main(QApplication &app, StartMode mode)
 {
     g_sAppTitle = QString::fromLatin1(kAppTitle);
     g_sCompanyName = SiteValue(QStringLiteral("Company"), QStringLiteral("TradeName"), g_sCompanyName);
     QApplication::setApplicationName(g_sAppTitle);
     SetUpFonts(app);
 
-    QLockFile instance(lockPath(app));
+    // The file changer waits for this lock before it replaces the executable;
+    // the administration has a lock of its own, so both can run at once.
+    QLockFile instance(mode == StartMode::Admin ? lockPath(app, mode)
+                                                : InstanceLockPath(QFileInfo(app.applicationFilePath()).fileName()));
     if (!instance.tryLock(0)) {
         MsgInfo(QStringLiteral("이미 프로그램이 실행 중입니다."));
         return 0;
     }
 
-    // Built-in hosts from the site; the server list and the automatic update
-    // are not part of this program yet.
-    g_sUpdateHost = SiteValue(QStringLiteral("Hosts"), QStringLiteral("Update"));
-    g_sInhouseDBHost = SiteDbAccount(QStringLiteral("InhouseDB")).host;
+    g_sUpdateHost = ReadDeployConfig().defaultUpdateHost;
+    g_sInhouseDBHost = SiteDbAccount(accountSection(mode)).host;
+    RefreshServerAddresses(QString());
+    LoadServerAddresses();
+    ApplyServerHosts();
+
+    // A verified update is waiting: the file changer replaces this
+    // executable once the process has ended.
+    if (RunAutoUpdate(false) == UpdateResult::EndProcess)
+        return 0;
     g_bInDevEnv = IsInDevEnv(g_sAppTitle);
 
-    if (!AppInit()) {
+    if (!AppInit(mode)) {
         MsgInfo(QStringLiteral("프로그램 초기화에 실패하여 종료합니다."));
         DestroyApp();
         return 1;
@@ -98,6 +145,9 @@ int Main(QApplication &app)
             return 0;
         }
     }
+
+    if (mode == StartMode::Admin)
+        return RunAdmin(app);
 
     FrmMain_Admin list;
     QObject::connect(&list, &FrmMain_Admin::closed, &app, [&app] {

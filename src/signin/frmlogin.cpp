@@ -167,7 +167,7 @@ void Frmlogin::cmdOK_Click()
         txtPassword->selectAll();
         return;
     }
-    g_sUserID = EscapeSQL(txtUserName->text());
+    g_sUserID = txtUserName->text(); // as typed; statements escape it
     g_sUserName = member->name;
     g_nUserRegion = member->region;
     LoginSucceeded = true;

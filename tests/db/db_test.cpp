@@ -172,6 +172,31 @@ TEST_F(DbTest, DroppedConnectionIsReopenedOnceSilentlyAndTheOldOneKilled)
     EXPECT_EQ(Ini::Read(config, u"LPID2"_qs, u"vorn_inhouse"_qs), QString::number(oldId));
 }
 
+// A connection lost inside a transaction was reopened silently and the
+// statement run again on the new session, committed on its own while the
+// transaction's earlier statements were gone.
+TEST_F(DbTest, AConnectionLostInsideATransactionFailsInsteadOfCommittingAlone)
+{
+    scratch(QStringLiteral("CREATE TABLE orvin_scratch.tx (id INT PRIMARY KEY) ENGINE=InnoDB"));
+    SQLExecute(QStringLiteral("SET autocommit = 0"));
+    ASSERT_EQ(SQLExecute(QStringLiteral("INSERT INTO orvin_scratch.tx VALUES (1)")), 1);
+    const unsigned long oldId = MainConnection()->thread_id();
+    ASSERT_TRUE(admin->query(QStringLiteral("KILL %1").arg(oldId), true) || admin->err_no() == 0);
+
+    EXPECT_EQ(SQLExecute(QStringLiteral("INSERT INTO orvin_scratch.tx VALUES (2)"), true), 0);
+    EXPECT_LT(MainConnection()->affected_rows(), 0);
+    EXPECT_TRUE(messages.seen.empty()); // silent as asked
+    // The next statements run on a new session, autocommit on again.
+    SQLExecute(QStringLiteral("ROLLBACK"));
+    SQLExecute(QStringLiteral("SET autocommit = 1"));
+    EXPECT_NE(MainConnection()->thread_id(), oldId);
+    EXPECT_EQ(GetSQLValue(QStringLiteral("SELECT @@autocommit")), u"1"_qs);
+    std::optional<RecordSet> rows = admin->query(QStringLiteral("SELECT COUNT(*) FROM orvin_scratch.tx"), false);
+    ASSERT_TRUE(rows);
+    EXPECT_EQ(rows->Fields(0).Value, u"0"_qs);
+    EXPECT_TRUE(messages.seen.empty());
+}
+
 TEST_F(DbTest, ConnectionIdsOfEachUserAreRemembered)
 {
     const QString config = home.File(u"config.ini"_qs);
@@ -191,7 +216,7 @@ TEST_F(DbTest, EmptyHostReusesTheStoredOne)
     ASSERT_TRUE(c.real_connect(a.host, a.user, a.password, a.database, a.port, QString(), 0, false, QString()));
     EXPECT_TRUE(c.real_connect(QString(), QString(), QString(), QString(), 3306, QString(), 0, false, QString()));
     EXPECT_EQ(c.host, a.host);
-    EXPECT_EQ(c.ClientFlags, 32u);
+    EXPECT_EQ(c.ClientFlags, 34u); // compression and found rows
 }
 
 TEST_F(DbTest, ThinWrappersRaiseTheLibraryErrorUnderTheirName)
@@ -245,7 +270,7 @@ TEST_F(DbTest, FailedConnectionShowsTheMessageUnlessSilenced)
     EXPECT_EQ(silent.err_no(), 1045);
 }
 
-TEST_F(DbTest, DeadlockOfAListedUserIsLoggedAndRetried)
+TEST_F(DbTest, DeadlockOfAListedUserInsideATransactionIsLoggedAndNotRerun)
 {
     Ini::Write(home.SitePath(), u"Database"_qs, u"DeadlockRetryUsers"_qs, u"vorn_inhouse"_qs);
     QDir().mkpath(home.File(u"log"_qs));
@@ -273,9 +298,14 @@ TEST_F(DbTest, DeadlockOfAListedUserIsLoggedAndRetried)
     one.query(u"COMMIT"_qs, true);
     other.join();
 
-    // Whichever side the server chose as victim ran again on a new connection.
-    EXPECT_EQ(oneRows, 1);
-    EXPECT_EQ(twoRows, 1);
+    // Regression: the victim's statement ran again on a new connection with
+    // autocommit on, committing half of a transaction the server had rolled
+    // back. Now the victim fails and its caller fails as a whole.
+    EXPECT_EQ(std::min(oneRows, twoRows), -1);
+    EXPECT_EQ(std::max(oneRows, twoRows), 1);
+    std::optional<RecordSet> sum = admin->query(u"SELECT SUM(v) FROM orvin_scratch.d"_qs, false);
+    ASSERT_TRUE(sum && !sum->Eof());
+    EXPECT_EQ(sum->Fields(0).Value, u"11"_qs); // the winner's two updates only
     QFile log(home.File(u"log/Deadlock_log.txt"_qs));
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf8(log.readAll());

@@ -42,8 +42,8 @@ int main(int argc, char **argv)
     QElapsedTimer clock;
     clock.start();
     while (clock.elapsed() < millis) {
-        const long code = CopyEstimate(source);
-        if (code > 0) {
+        long code = 0;
+        if (CopyEstimate(source, g_sUserID, &code).ok()) {
             ++ok;
             codes << QString::number(code);
         } else {

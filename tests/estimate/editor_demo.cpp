@@ -61,7 +61,7 @@ int main(int argc, char **argv)
             {"네트워크 스위치", "24포트 기가비트", "198000"},             {"오피스 소프트웨어", "기업용 영구 라이선스", "410000"},
             {"유지보수 계약", "12개월", "1200000"}};
         FrmMain_Sub writer;
-        writer.SetFormMode(1, nullptr, 0);
+        writer.SetFormMode(1, 0);
         writer.show();
         writer.txtData[1]->SetText(QStringLiteral("한빛정밀(주)"));
         writer.txtData[2]->SetText(QStringLiteral("오세훈"));
@@ -87,7 +87,7 @@ int main(int argc, char **argv)
     }
 
     auto *editor = new FrmMain_Sub;
-    editor->SetFormMode(2, nullptr, code);
+    editor->SetFormMode(2, code);
     if (option(QStringLiteral("--vat")) == u"0")
         editor->optVat[0]->click();
     const QString size = option(QStringLiteral("--size"));

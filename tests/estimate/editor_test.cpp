@@ -7,6 +7,7 @@
 #include "controls/hcdateadv.h"
 #include "controls/hctext.h"
 #include "estimate/editorrecords.h"
+#include "estimate/estimaterecords.h"
 #include "estimate/frmmain_sub.h"
 #include "grid/modwinapi.h"
 #include "grid/spreadgrid.h"
@@ -54,7 +55,7 @@ protected:
     FrmMain_Sub &open(int mode, long code = 0)
     {
         editor = std::make_unique<FrmMain_Sub>();
-        editor->SetFormMode(mode, nullptr, code);
+        editor->SetFormMode(mode, code);
         editor->show();
         return *editor;
     }
@@ -81,7 +82,7 @@ protected:
         messages.answer = MsgAnswer::Yes;
         editor->btnSave->click();
         for (const MsgRequest &r : messages.seen)
-            if (r.text == u"수정된 내용이 없거나, 자료저장을 실패하였습니다."_qs)
+            if (r.text.startsWith(u"수정된 내용이 없거나, 자료저장을 실패하였습니다."_qs))
                 return false;
         return editor->UpdateMode() == 2;
     }
@@ -143,22 +144,22 @@ TEST_F(EditorTest, VatModeSwitchRecomputesLinesAndTotals)
     FrmMain_Sub &e = open(1);
     addLine(u"모니터"_qs, u"3"_qs, u"1000"_qs);
     e.SumTotals();
-    EXPECT_EQ(e.txtData[16]->Text(), u"3,000"_qs);
-    EXPECT_EQ(e.txtData[17]->Text(), u"300"_qs);
-    EXPECT_EQ(e.txtData[18]->Text(), u"3,300"_qs);
+    EXPECT_EQ(e.txtData[16]->Text(), u"3,000.00"_qs);
+    EXPECT_EQ(e.txtData[17]->Text(), u"300.00"_qs);
+    EXPECT_EQ(e.txtData[18]->Text(), u"3,300.00"_qs);
 
     e.optVat[0]->click();
-    const ItemLine line = e.Line(1);
-    EXPECT_EQ(line.supply, u"2727.27"_qs);
-    EXPECT_EQ(line.tax, u"272.73"_qs);
-    EXPECT_EQ(line.total, u"3000"_qs);
+    const EstimateLine line = e.CurrentEstimate().lines.at(0);
+    EXPECT_EQ(line.supply.SqlText(), u"2727.27"_qs);
+    EXPECT_EQ(line.tax.SqlText(), u"272.73"_qs);
+    EXPECT_EQ(line.total.SqlText(), u"3000.00"_qs);
+    EXPECT_EQ(e.spList->GetText(ItemColSupply, 1), u"2727.27"_qs); // the grid shows what is stored
     EXPECT_EQ(e.txtData[16]->Text(), u"2,727.27"_qs);
     EXPECT_EQ(e.txtData[17]->Text(), u"272.73"_qs);
-    EXPECT_EQ(e.txtData[18]->Text(), u"3,000"_qs);
-    EXPECT_EQ(e.Values().txtData[16], u"2727.27"_qs); // what the statements get
+    EXPECT_EQ(e.txtData[18]->Text(), u"3,000.00"_qs);
 
     e.optVat[1]->click();
-    EXPECT_EQ(e.txtData[18]->Text(), u"3,300"_qs);
+    EXPECT_EQ(e.txtData[18]->Text(), u"3,300.00"_qs);
 }
 
 // Typing as a user does: the line and the totals follow every committed cell.
@@ -182,10 +183,10 @@ TEST_F(EditorTest, TypedQuantityAndPriceUpdateTheLineAndTotals)
     type(5, u"2500"_qs);
     e.BtnClose->setFocus(); // leaving the grid sums as well
     QApplication::processEvents();
-    EXPECT_EQ(e.Line(1).supply, u"30000"_qs);
-    EXPECT_EQ(e.Line(1).total, u"33000"_qs);
-    EXPECT_EQ(e.txtData[16]->Text(), u"30,000"_qs);
-    EXPECT_EQ(e.txtData[18]->Text(), u"33,000"_qs);
+    EXPECT_EQ(e.spList->GetText(ItemColSupply, 1), u"30000.00"_qs);
+    EXPECT_EQ(e.spList->GetText(ItemColTotal, 1), u"33000.00"_qs);
+    EXPECT_EQ(e.txtData[16]->Text(), u"30,000.00"_qs);
+    EXPECT_EQ(e.txtData[18]->Text(), u"33,000.00"_qs);
 }
 
 TEST_F(EditorTest, SerialsOfTheDayCountUpAndResavingUpdatesTheSameRows)
@@ -260,14 +261,16 @@ TEST_F(EditorTest, DeletedLineComesBackWhenClosedWithoutSaving)
 
     open(2, code);
     ASSERT_EQ(editor->spList->MaxRows(), 2);
-    EXPECT_EQ(GetSQLValue(u"SELECT @@autocommit"_qs), u"0"_qs);
+    // Nothing is held open on the server while the user types.
+    EXPECT_EQ(GetSQLValue(u"SELECT @@autocommit"_qs), u"1"_qs);
     editor->spList->SetActiveCell(2, 1);
     messages.answer = MsgAnswer::Yes;
     editor->btnRecDel->click();
     EXPECT_EQ(editor->spList->MaxRows(), 1);
     EXPECT_EQ(editor->spList->GetText(2, 1), u"둘"_qs);
-    EXPECT_EQ(editor->Line(1).total, u"440"_qs); // its formulas follow it to row 1
-    EXPECT_EQ(editor->txtData[18]->Text(), u"440"_qs);
+    EXPECT_EQ(editor->spList->GetText(ItemColTotal, 1), u"440.00"_qs);
+    EXPECT_EQ(editor->txtData[18]->Text(), u"440.00"_qs);
+    EXPECT_EQ(Value(*admin, u"SELECT COUNT(*) FROM estimate_detail WHERE estim_code = %1"_qs.arg(code)), u"2"_qs);
 
     messages.answer = MsgAnswer::No; // "저장 후 종료하시겠습니까?"
     messages.seen.clear();
@@ -296,7 +299,8 @@ TEST_F(EditorTest, AnotherAuthorsEstimateIsReadOnly)
     QTest::keyClick(e.txtData[1]->findChild<QLineEdit *>(), Qt::Key_F2);
     EXPECT_EQ(e.spList->MaxRows(), 0);
     // Even a save forced past the window changes nothing on the server.
-    EXPECT_FALSE(e.SaveMaster());
+    Estimate forced = e.CurrentEstimate();
+    EXPECT_EQ(SaveEstimate(forced, g_sUserID).status, StoreStatus::Failed);
     messages.seen.clear();
     e.BtnClose->click();
     EXPECT_TRUE(messages.seen.empty());

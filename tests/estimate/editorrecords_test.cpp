@@ -1,98 +1,148 @@
-// What the editor writes, without a window or a server.
+// What the editor writes, without a window or a server: the amount rules of
+// a line and the statements of an estimate.
 
 #include "common/qtprint.h"
 #include "estimate/editorrecords.h"
+#include "estimate/estimate.h"
+#include "estimate/estimaterecords.h"
 
-#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 namespace {
 
-struct AmountCase
+Amount A(const char *text)
+{
+    return *Amount::Parse(QString::fromLatin1(text));
+}
+
+struct LineCase
 {
     const char *name;
-    double value;
-    const char *plain;
-    const char *shown;
+    const char *count, *price;
+    VatMode vat;
+    const char *supply, *tax, *total;
 };
 
-class Amounts : public testing::TestWithParam<AmountCase>
+class LineRules : public testing::TestWithParam<LineCase>
 {};
 
-TEST_P(Amounts, RoundedOnceToTwoDecimals)
+// Each value is rounded once from the exact gross, and the total is exactly
+// supply + VAT: no line may store a total a cent off its parts.
+TEST_P(LineRules, RoundedOnceAndTotalIsTheSumOfItsParts)
 {
-    EXPECT_EQ(AmountText(GetParam().value), QString::fromLatin1(GetParam().plain));
-    EXPECT_EQ(AmountDisplay(GetParam().value), QString::fromLatin1(GetParam().shown));
+    const LineCase &c = GetParam();
+    const LineAmounts a = ComputeLine(A(c.count), A(c.price), Amount(), c.vat);
+    EXPECT_EQ(a.supply.SqlText(), QString::fromLatin1(c.supply));
+    EXPECT_EQ(a.tax.SqlText(), QString::fromLatin1(c.tax));
+    EXPECT_EQ(a.total.SqlText(), QString::fromLatin1(c.total));
+    EXPECT_EQ(a.total, a.supply + a.tax);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, Amounts,
-    testing::Values(AmountCase{"vat_included_supply", 3000.0 - 3000.0 / 11, "2727.27", "2,727.27"},
-                    AmountCase{"vat_included_tax", 3000.0 / 11, "272.73", "272.73"},
-                    AmountCase{"whole", 3300, "3300", "3,300"}, AmountCase{"zero", 0, "0", "0"},
-                    AmountCase{"half_cent_up", 272.725, "272.73", "272.73"},
-                    AmountCase{"negative", -1234567.891, "-1234567.89", "-1,234,567.89"},
-                    AmountCase{"tiny_negative", -0.001, "0", "0"},
-                    AmountCase{"one_decimal", 0.5, "0.5", "0.5"}),
+    Cases, LineRules,
+    testing::Values(
+        LineCase{"three_by_1000_separate", "3", "1000", VatMode::Separate, "3000.00", "300.00", "3300.00"},
+        LineCase{"three_by_1000_included", "3", "1000", VatMode::Included, "2727.27", "272.73", "3000.00"},
+        // Regression: the total was rounded on its own and stored 0.54.
+        LineCase{"one_and_a_half_by_033_separate", "1.5", "0.33", VatMode::Separate, "0.50", "0.05", "0.55"},
+        LineCase{"one_and_a_half_by_033_included", "1.5", "0.33", VatMode::Included, "0.45", "0.05", "0.50"},
+        // Regression: 0.01 x 14.50 is 0.145 exactly; a double rounds it down.
+        LineCase{"exact_half_cent_separate", "0.01", "14.50", VatMode::Separate, "0.15", "0.01", "0.16"},
+        LineCase{"exact_half_cent_included", "0.01", "14.50", VatMode::Included, "0.14", "0.01", "0.15"},
+        LineCase{"negative_price", "2", "-1000", VatMode::Separate, "-2000.00", "-200.00", "-2200.00"},
+        LineCase{"largest_cells", "99999999.99", "99999999.99", VatMode::Separate, "9999999998000000.00",
+                 "999999999800000.00", "10999999997800000.00"}),
     [](const auto &info) { return std::string(info.param.name); });
 
-TEST(EditorStatements, VatFormulasOfBothModes)
+TEST(EstimateSums, AreTakenOverTheStoredLines)
 {
-    EXPECT_EQ(VatFormulas(0, 3), (std::array<QString, 2>{u"R3C4*R3C5-R3C4*R3C5/11"_qs, u"R3C4*R3C5/11"_qs}));
-    EXPECT_EQ(VatFormulas(1, 12), (std::array<QString, 2>{u"R12C4*R12C5"_qs, u"R12C4*R12C5/10"_qs}));
-    EXPECT_EQ(TotalFormula(7), u"R7C6+R7C7-R7C8"_qs);
+    Estimate e;
+    e.vat = VatMode::Included;
+    for (const char *price : {"1000", "0.33", "14.50"}) {
+        EstimateLine l;
+        l.count = A("1.5");
+        l.price = A(price);
+        e.lines.push_back(l);
+    }
+    e.Recompute();
+    Amount supply, tax, total;
+    for (const EstimateLine &l : e.lines) {
+        supply += l.supply;
+        tax += l.tax;
+        total += l.total;
+    }
+    EXPECT_EQ(e.supply, supply);
+    EXPECT_EQ(e.tax, tax);
+    EXPECT_EQ(e.total, total);
+    EXPECT_EQ(Estimate().Sums().total, Amount()); // an estimate without items
 }
 
-TEST(EditorStatements, InsertListsEveryColumnWithItsValueAndEscapes)
+Estimate sample()
 {
-    EditorValues v;
-    for (int i = 0; i < kEditorFieldCount; ++i)
-        v.txtData[size_t(i)] = u"f%1"_qs.arg(i);
-    v.txtData[1] = u"O'Neil \\ 상사"_qs;
-    v.txtData[16] = u"2727.27"_qs;
-    v.txtData[17] = u"272.73"_qs;
-    v.txtData[18] = u"3000"_qs;
-    v.date = u"2024-05-15"_qs;
-    v.memo = u"memo"_qs;
-    v.vat = 0;
-    const QString sql = MasterInsertSql(v, u"2024-05150001"_qs, u"kimsy"_qs, u"2024-05-15 10:00:00"_qs);
+    Estimate e;
+    e.date = u"2024-05-15"_qs;
+    e.effectDate = u"f15"_qs;
+    e.vat = VatMode::Included;
+    for (int i = 0; i < 10; ++i)
+        e.bigo[size_t(i)] = u"b%1"_qs.arg(i);
+    e.rPrintName = u"O'Neil \\ 상사"_qs;
+    e.rName = u"f2"_qs;
+    e.sUserName = u"f14"_qs;
+    EstimateLine l;
+    l.count = A("3");
+    l.price = A("1000");
+    e.lines.push_back(l);
+    e.Recompute();
+    return e;
+}
+
+TEST(EstimateStatements, InsertListsEveryColumnWithItsValueAndEscapes)
+{
+    const QString sql = MasterInsertSql(sample(), u"2024-05150001"_qs, u"kim'sy"_qs, u"2024-05-15 10:00:00"_qs);
     EXPECT_TRUE(sql.startsWith(u" INSERT INTO  estimate_master (  estim_serial, estim_date,"_qs));
-    EXPECT_TRUE(sql.contains(u") VALUES (  '2024-05150001', '2024-05-15', 'f15',  2727.27,  272.73,  3000, 'f25', 'f19'"_qs))
+    EXPECT_TRUE(sql.contains(u") VALUES (  '2024-05150001', '2024-05-15', 'f15',  2727.27,  272.73,  3000.00, 'b0', 'b1'"_qs))
         << sql.toStdString();
-    EXPECT_TRUE(sql.contains(u", 'f27', 'memo',  0, '발행', 'kimsy', '2024-05-15 10:00:00', 'kimsy'"_qs));
-    EXPECT_TRUE(sql.contains(u", 'O''Neil \\\\ 상사', 'f2', 'f4', 'f3', 'f5', 'f6', 'f24', 'f7'"_qs));
+    EXPECT_TRUE(sql.contains(u", 'b8', 'b9',  0, '발행', 'kim''sy', '2024-05-15 10:00:00', 'kim''sy'"_qs));
+    EXPECT_TRUE(sql.contains(u", 'O''Neil \\\\ 상사', 'f2', '', ''"_qs));
     EXPECT_TRUE(sql.endsWith(u", 'f14' )"_qs));
     const qsizetype columns = sql.section(u"VALUES"_qs, 0, 0).count(QLatin1Char(',')) + 1;
     EXPECT_EQ(columns, 37);
 }
 
-TEST(EditorStatements, UpdatePadsColumnNamesAndCarriesTheAuthor)
+TEST(EstimateStatements, UpdatePadsColumnNamesAndCarriesTheAuthor)
 {
-    EditorValues v;
-    v.txtData[4] = u"02-1"_qs;
-    v.txtData[16] = u"12abc"_qs; // only the leading number reaches the statement
-    const QString sql = MasterUpdateSql(v, 42, u"kimsy"_qs, u"now"_qs);
-    EXPECT_TRUE(sql.startsWith(u" UPDATE  estimate_master SET  estim_date         = ''"_qs));
-    EXPECT_TRUE(sql.contains(u", estim_supply       = 12, "_qs)) << sql.toStdString();
-    EXPECT_TRUE(sql.contains(u", estim_bigo0        = ''"_qs));
+    Estimate e = sample();
+    e.code = 42;
+    e.rTel = u"02-1"_qs;
+    const QString sql = MasterUpdateSql(e, u"kimsy"_qs, u"now"_qs);
+    EXPECT_TRUE(sql.startsWith(u" UPDATE  estimate_master SET  estim_date         = '2024-05-15'"_qs));
+    EXPECT_TRUE(sql.contains(u", estim_supply       = 2727.27, "_qs)) << sql.toStdString();
+    EXPECT_TRUE(sql.contains(u", estim_bigo0        = 'b0'"_qs));
     EXPECT_TRUE(sql.contains(u", estim_r_tel        = '02-1'"_qs));
-    EXPECT_TRUE(sql.contains(u", estim_s_username   = ''"_qs));
+    EXPECT_TRUE(sql.contains(u", estim_s_username   = 'f14'"_qs));
     EXPECT_TRUE(sql.endsWith(u" WHERE 1=1 AND estim_code = 42 AND estim_insemp = 'kimsy'"_qs));
     EXPECT_FALSE(sql.contains(u"estim_serial"_qs));
     EXPECT_FALSE(sql.contains(u"estim_state"_qs));
 }
 
-TEST(EditorStatements, DetailStatementsAndLookup)
+TEST(EstimateStatements, DetailStatementsAndLookup)
 {
-    ItemLine l{u""_qs, u"모니터's"_qs, u"27\""_qs, u"3"_qs, u"1000"_qs, u"3000"_qs, u"300"_qs, u"0"_qs, u"3300"_qs,
-               u"비고"_qs, u"10"_qs};
+    EstimateLine l;
+    l.name = u"모니터's"_qs;
+    l.stand = u"27\""_qs;
+    l.count = A("3");
+    l.price = A("1000");
+    l.supply = A("3000");
+    l.tax = A("300");
+    l.total = A("3300");
+    l.bigo = u"비고"_qs;
     EXPECT_EQ(DetailInsertSql(7, l, u"kimsy"_qs, u"N"_qs),
               u" INSERT INTO  estimate_detail (  estim_code, estid_sort_num, estid_name, estid_stand, estid_count,"
               " estid_price, estid_supply, estid_tax, estid_discount, estid_total, estid_bigo, estid_insemp,"
-              " estid_insdate, estid_editemp, estid_editdate ) VALUES (   7,  10, '모니터''s', '27\"',  3,  1000,  3000,"
-              "  300,  0,  3300, '비고', 'kimsy', 'N', 'kimsy', 'N' )"_qs);
-    l.code = u"55"_qs;
-    EXPECT_TRUE(DetailUpdateSql(l, u"kimsy"_qs, u"N"_qs).endsWith(u"', estid_editdate = 'N' WHERE 1=1 AND estid_code = 55"_qs));
+              " estid_insdate, estid_editemp, estid_editdate ) VALUES (   7,  10, '모니터''s', '27\"',  3.00,  1000.00,"
+              "  3000.00,  300.00,  0.00,  3300.00, '비고', 'kimsy', 'N', 'kimsy', 'N' )"_qs);
+    l.code = 55;
+    EXPECT_TRUE(DetailUpdateSql(l, u"kimsy"_qs, u"N"_qs).endsWith(u", estid_editdate = 'N' WHERE 1=1 AND estid_code = 55"_qs));
     EXPECT_EQ(DetailDeleteSql(55, u"kimsy"_qs),
               u"DELETE FROM estimate_detail WHERE estid_code = 55 AND estim_code IN"
               " (SELECT estim_code FROM estimate_master WHERE estim_insemp = 'kimsy')"_qs);
@@ -100,7 +150,7 @@ TEST(EditorStatements, DetailStatementsAndLookup)
     EXPECT_EQ(lookup.count(u"LIKE '%50%'' OR 1=1 --%'"_qs), 6);
 }
 
-TEST(EditorStatements, RequiredFieldsInOrder)
+TEST(EditorFields, RequiredFieldsInOrder)
 {
     EditorFields f;
     for (auto &s : f)

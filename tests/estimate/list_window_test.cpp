@@ -316,6 +316,7 @@ TEST_F(ListWindowTest, AddOpensTheEditorAndTheSavedEstimateLeadsTheList)
 {
     search();
     const int before = w->spList->MaxRows();
+    const QString firstSerialBefore = w->spList->GetText(3, 1);
     g_sUserName = u"테스트"_qs;
     long saved = 0;
     QTimer::singleShot(0, [&] {
@@ -331,6 +332,10 @@ TEST_F(ListWindowTest, AddOpensTheEditorAndTheSavedEstimateLeadsTheList)
         messages.answer = MsgAnswer::Yes;
         editor->btnSave->click();
         saved = editor->Code();
+        // Regression: the second save of a new estimate rewrote the list's
+        // active row, which by then showed another estimate.
+        editor->txtData[1]->SetText(u"목록에서 두 번째 저장"_qs);
+        editor->btnSave->click();
         messages.answer = MsgAnswer::No;
         editor->BtnClose->click();
     });
@@ -342,13 +347,22 @@ TEST_F(ListWindowTest, AddOpensTheEditorAndTheSavedEstimateLeadsTheList)
     for (int c = 1; c <= w->spList->MaxCols(); ++c)
         serialShown |= w->spList->GetText(c, 1) == today + u"0001"_qs;
     EXPECT_TRUE(serialShown);
+    EXPECT_TRUE(column(7).contains(u"목록에서 두 번째 저장"_qs) || [&] {
+        for (int c = 1; c <= w->spList->MaxCols(); ++c)
+            if (w->spList->GetText(c, 1) == u"목록에서 두 번째 저장"_qs)
+                return true;
+        return false;
+    }());
+    EXPECT_EQ(w->spList->GetText(3, 2), firstSerialBefore); // the row below keeps its estimate
+    for (const MsgRequest &m : messages.seen)
+        EXPECT_FALSE(m.text.startsWith(u"수정된 내용이 없거나"_qs)) << m.text.toStdString();
 
     w->spList->SetActiveCell(3, 1);
     QTimer::singleShot(0, [&] {
         auto *editor = qobject_cast<FrmMain_Sub *>(QApplication::activeModalWidget());
         ASSERT_NE(editor, nullptr);
         EXPECT_EQ(editor->UpdateMode(), 2);
-        EXPECT_EQ(editor->txtData[1]->Text(), u"목록에서 새로"_qs);
+        EXPECT_EQ(editor->txtData[1]->Text(), u"목록에서 두 번째 저장"_qs);
         EXPECT_EQ(editor->spList->MaxRows(), 1);
         messages.answer = MsgAnswer::No;
         editor->BtnClose->click();

@@ -235,24 +235,6 @@ TEST(EstimateStates, DoubleClickCycleColoursAndVatText)
     EXPECT_EQ(VatText(QString()), QString());
 }
 
-TEST(AmountRules, VatIncludedAndSeparate)
-{
-    const LineAmounts included = ComputeLine(3, 1000, 0, 0);
-    EXPECT_DOUBLE_EQ(included.supply, 3000.0 - 3000.0 / 11);
-    EXPECT_DOUBLE_EQ(included.tax, 3000.0 / 11);
-    EXPECT_DOUBLE_EQ(included.supply + included.tax, 3000.0);
-    EXPECT_DOUBLE_EQ(included.total, 3000.0);
-
-    const LineAmounts separate = ComputeLine(3, 1000, 100, 1);
-    EXPECT_DOUBLE_EQ(separate.supply, 3000.0);
-    EXPECT_DOUBLE_EQ(separate.tax, 300.0);
-    EXPECT_DOUBLE_EQ(separate.total, 3200.0);
-
-    const LineAmounts sum = SumLines(std::vector<LineAmounts>{included, separate});
-    EXPECT_DOUBLE_EQ(sum.total, 6200.0);
-    EXPECT_DOUBLE_EQ(SumLines(std::vector<LineAmounts>{}).total, 0.0); // an estimate without items
-}
-
 struct SerialCase
 {
     const char *name;

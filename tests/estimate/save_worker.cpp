@@ -57,7 +57,7 @@ int main(int argc, char **argv)
     clock.start();
     while (clock.elapsed() < millis) {
         FrmMain_Sub editor;
-        editor.SetFormMode(1, nullptr, 0);
+        editor.SetFormMode(1, 0);
         editor.txtData[1]->SetText(QStringLiteral("동시저장 ") + args[2]);
         editor.txtData[15]->SetText(QStringLiteral("30일"));
         for (int line = 1; line <= 2; ++line) {

@@ -79,8 +79,8 @@ TEST_F(EstimateStoreTest, NewSerialSeesRowsCommittedAfterTheTransactionBegan)
 TEST_F(EstimateStoreTest, CopyKeepsDateStateAndItemsAndRenewsSerialAndAuthor)
 {
     const long source = makeSource();
-    const long copy = CopyEstimate(source);
-    ASSERT_GT(copy, 0);
+    long copy = 0;
+    ASSERT_TRUE(CopyEstimate(source, g_sUserID, &copy).ok());
     EXPECT_TRUE(messages.seen.empty());
 
     RecordSet rs;
@@ -107,8 +107,8 @@ TEST_F(EstimateStoreTest, CopyOfAnEstimateWithoutItems)
 {
     Exec(*admin, InsertEstimateSql(u"1999-01010002"_qs, u"1999-01-01"_qs, {}, u"leejh"_qs, u"x"_qs, 0));
     const long source = Value(*admin, u"SELECT LAST_INSERT_ID()"_qs).toLong();
-    const long copy = CopyEstimate(source);
-    ASSERT_GT(copy, 0);
+    long copy = 0;
+    ASSERT_TRUE(CopyEstimate(source, g_sUserID, &copy).ok());
     EXPECT_EQ(Value(*admin, u"SELECT estim_state FROM estimate_master WHERE estim_code = %1"_qs.arg(copy)), QString());
 }
 
@@ -126,10 +126,11 @@ TEST_F(EstimateStoreTest, DuplicateSerialIsRetriedWithAFreshOne)
         std::this_thread::sleep_for(std::chrono::milliseconds(400));
         other->query(u"COMMIT"_qs, true);
     });
-    const long copy = CopyEstimate(source);
+    long copy = 0;
+    const StoreResult r = CopyEstimate(source, g_sUserID, &copy);
     committer.join();
 
-    ASSERT_GT(copy, 0);
+    ASSERT_TRUE(r.ok());
     EXPECT_TRUE(messages.seen.empty());
     EXPECT_EQ(Value(*admin, u"SELECT estim_serial FROM estimate_master WHERE estim_code = %1"_qs.arg(copy)),
               today + u"0002"_qs);
@@ -144,9 +145,11 @@ TEST_F(EstimateStoreTest, FailedItemCopyLeavesNothingBehind)
     Exec(*admin, u"CREATE TRIGGER t_fail_copy BEFORE INSERT ON estimate_detail FOR EACH ROW"
                   " IF NEW.estid_name = 'fail-copy' AND NEW.estid_insemp = 't_copier' THEN"
                   " SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'refused'; END IF"_qs);
-    EXPECT_EQ(CopyEstimate(source), -1);
-    ASSERT_EQ(messages.seen.size(), 1u); // the statement's error box
-    EXPECT_TRUE(messages.seen[0].text.contains(u"refused"_qs));
+    long copy = 0;
+    const StoreResult r = CopyEstimate(source, g_sUserID, &copy);
+    EXPECT_EQ(r.status, StoreStatus::Failed);
+    EXPECT_TRUE(r.errorText.contains(u"refused"_qs));
+    EXPECT_TRUE(messages.seen.empty()); // the store shows nothing; the window says it once
     EXPECT_EQ(Value(*admin, u"SELECT COUNT(*) FROM estimate_master WHERE estim_copycode = %1"_qs.arg(source)), u"0"_qs);
     EXPECT_EQ(Value(*admin, u"SELECT COUNT(*) FROM estimate_detail WHERE estid_insemp = 't_copier'"_qs), u"0"_qs);
     EXPECT_EQ(GetSQLValue(u"SELECT @@autocommit"_qs), u"1"_qs);
@@ -154,7 +157,8 @@ TEST_F(EstimateStoreTest, FailedItemCopyLeavesNothingBehind)
 
 TEST_F(EstimateStoreTest, CopyOfAMissingEstimateFails)
 {
-    EXPECT_EQ(CopyEstimate(99999999), -1);
+    long copy = 0;
+    EXPECT_EQ(CopyEstimate(99999999, g_sUserID, &copy).status, StoreStatus::NotFound);
     EXPECT_EQ(Value(*admin, u"SELECT COUNT(*) FROM estimate_master WHERE estim_serial LIKE '%1%'"_qs.arg(today)),
               u"0"_qs);
 }

@@ -122,7 +122,9 @@ TEST(SpreadModel, NumberCellsKeepTheirLimits)
     m.SetMaxRows(1);
     m.SetCellType(1, -1, CellTypeSpec{CellTypeValue::Number, 2, -100, 100, true});
     m.SetText(1, 1, QStringLiteral("12.345"));
-    EXPECT_EQ(m.GetText(1, 1), QStringLiteral("12.345")) << "the value is kept, only the screen rounds";
+    // Regression: the cell kept 12.345 while showing 12.35, and amounts were
+    // computed from a value nobody saw.
+    EXPECT_EQ(m.GetText(1, 1), QStringLiteral("12.35")) << "the cell holds what it shows";
     EXPECT_EQ(m.data(m.index(0, 0)).toString(), QStringLiteral("12.35"));
     m.SetText(1, 1, QStringLiteral("250"));
     EXPECT_EQ(m.GetText(1, 1), QStringLiteral("100"));
@@ -132,10 +134,14 @@ TEST(SpreadModel, NumberCellsKeepTheirLimits)
     EXPECT_EQ(m.GetText(1, 1), QString());
     // Typing is refused rather than clamped; the cell keeps its value.
     m.SetText(1, 1, QStringLiteral("5"));
+    EXPECT_EQ(m.GetText(1, 1), QStringLiteral("5.00"));
     QSignalSpy edited(&m, &SpreadModel::CellEdited);
+    QSignalSpy refused(&m, &SpreadModel::NumberRefused);
     EXPECT_FALSE(m.setData(m.index(0, 0), QStringLiteral("101")));
+    EXPECT_FALSE(m.setData(m.index(0, 0), QStringLiteral("100.005"))); // over the limit once rounded
     EXPECT_FALSE(m.setData(m.index(0, 0), QStringLiteral("x")));
-    EXPECT_EQ(m.GetText(1, 1), QStringLiteral("5"));
+    EXPECT_EQ(refused.count(), 3); // the grid tells the user each time
+    EXPECT_EQ(m.GetText(1, 1), QStringLiteral("5.00"));
     EXPECT_TRUE(m.setData(m.index(0, 0), QStringLiteral("99")));
     EXPECT_EQ(edited.count(), 1);
     EXPECT_EQ(m.data(m.index(0, 0), Qt::TextAlignmentRole).toInt() & Qt::AlignHorizontal_Mask, int(Qt::AlignRight));

@@ -260,7 +260,8 @@ TEST_F(SignInTest, QuoteAndBackslashInIdAndPasswordAreSentEscaped)
     login.cmdOK_Click();
     EXPECT_TRUE(login.LoginSucceeded);
     EXPECT_TRUE(messages.seen.empty());
-    EXPECT_EQ(g_sUserID, EscapeSQL(kQuoteId));
+    // Kept as typed: an escaped id never matched the author column of its own estimates.
+    EXPECT_EQ(g_sUserID, kQuoteId);
     EXPECT_EQ(g_sUserName, u"따옴표"_qs);
 }
 

@@ -1,0 +1,39 @@
+#include "adminlook.h"
+
+#include "app/sspanel.h"
+
+#include <QPushButton>
+#include <QStringList>
+
+namespace {
+constexpr long kTeal = 8421376;
+}
+
+SSPanel *CaptionPanel(const QString &caption, QWidget *parent, int width)
+{
+    auto *p = new SSPanel(caption, parent);
+    p->SetBackColor(kTeal);
+    p->SetForeColor(16777215);
+    p->setAlignment(Qt::AlignCenter);
+    p->setFixedWidth(width);
+    p->setMinimumHeight(24);
+    return p;
+}
+
+QPushButton *WindowButton(const QString &caption, QWidget *parent, const char *name, int minWidth)
+{
+    auto *b = new QPushButton(caption, parent);
+    b->setObjectName(QLatin1String(name));
+    b->setAutoDefault(false);
+    b->setMinimumSize(minWidth, 28);
+    return b;
+}
+
+QString MainCaption(const QString &title, const QString &version, const QString &host, const QString &userName)
+{
+    const QStringList v = version.split(QLatin1Char('.'));
+    return title + QStringLiteral(" Ver.") + v.value(0, QStringLiteral("0")) + QLatin1Char('.')
+        + v.value(1, QStringLiteral("0")) + QLatin1Char('.') + v.value(2, QStringLiteral("0"))
+        + QStringLiteral(" (HOST: ") + host + QStringLiteral(")") + QStringLiteral(" [") + userName
+        + QStringLiteral("]");
+}

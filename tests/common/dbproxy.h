@@ -1,0 +1,145 @@
+#pragma once
+
+// A loopback TCP relay between the program and the test database server
+// that can break a connection at the moment a test chooses: before a COMMIT
+// reaches the server, or after the server has it but before its answer gets
+// back. Needs uncompressed connections (site.ini [Database] Compression=0).
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace testenv {
+
+class DbProxy
+{
+public:
+    enum class Mode
+    {
+        Relay,             // pass everything
+        DropCommit,        // close the connection instead of passing COMMIT
+        DropCommitAnswer,  // pass COMMIT, then close before the answer returns
+    };
+
+    explicit DbProxy(unsigned serverPort) : m_serverPort(serverPort)
+    {
+        m_listen = ::socket(AF_INET, SOCK_STREAM, 0);
+        int one = 1;
+        ::setsockopt(m_listen, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(m_listen, reinterpret_cast<sockaddr *>(&a), sizeof a);
+        ::listen(m_listen, 16);
+        socklen_t len = sizeof a;
+        ::getsockname(m_listen, reinterpret_cast<sockaddr *>(&a), &len);
+        m_port = ntohs(a.sin_port);
+        m_acceptor = std::thread([this] { acceptLoop(); });
+    }
+    ~DbProxy()
+    {
+        m_stop = true;
+        ::shutdown(m_listen, SHUT_RDWR);
+        ::close(m_listen);
+        m_acceptor.join();
+        std::lock_guard lock(m_mutex);
+        for (std::thread &t : m_pumps)
+            t.join();
+    }
+
+    unsigned Port() const { return m_port; }
+    // The next COMMIT meets this mode; afterwards the relay passes again.
+    void Arm(Mode mode) { m_mode = mode; }
+    // While set, new connections are closed at once (a server out of reach).
+    void Refuse(bool refuse) { m_refuse = refuse; }
+    int Broken() const { return m_broken; }
+
+private:
+    void acceptLoop()
+    {
+        while (!m_stop) {
+            const int client = ::accept(m_listen, nullptr, nullptr);
+            if (client < 0)
+                continue;
+            if (m_refuse) {
+                ::close(client);
+                continue;
+            }
+            const int server = ::socket(AF_INET, SOCK_STREAM, 0);
+            sockaddr_in a{};
+            a.sin_family = AF_INET;
+            a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+            a.sin_port = htons(uint16_t(m_serverPort));
+            if (::connect(server, reinterpret_cast<sockaddr *>(&a), sizeof a) != 0) {
+                ::close(client);
+                ::close(server);
+                continue;
+            }
+            std::lock_guard lock(m_mutex);
+            m_pumps.emplace_back([this, client, server] { pump(client, server); });
+        }
+    }
+
+    void pump(int client, int server)
+    {
+        static const char kCommit[] = "\x03" "COMMIT";
+        char buf[65536];
+        pollfd fds[2] = {{client, POLLIN, 0}, {server, POLLIN, 0}};
+        bool open = true;
+        while (open && !m_stop) {
+            if (::poll(fds, 2, 100) <= 0)
+                continue;
+            for (int i = 0; i < 2 && open; ++i) {
+                if (!(fds[i].revents & (POLLIN | POLLHUP | POLLERR)))
+                    continue;
+                const ssize_t n = ::read(fds[i].fd, buf, sizeof buf);
+                if (n <= 0) {
+                    open = false;
+                    break;
+                }
+                const bool fromClient = i == 0;
+                const bool commit = fromClient && n >= 5 + 6 && std::memcmp(buf + 4, kCommit, 7) == 0;
+                const Mode mode = m_mode;
+                if (commit && mode == Mode::DropCommit) {
+                    m_mode = Mode::Relay;
+                    ++m_broken;
+                    open = false;
+                    break;
+                }
+                ::write(fromClient ? server : client, buf, size_t(n));
+                if (commit && mode == Mode::DropCommitAnswer) {
+                    m_mode = Mode::Relay;
+                    ++m_broken;
+                    // Give the server time to commit, then lose its answer.
+                    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+                    open = false;
+                }
+            }
+        }
+        ::close(client);
+        ::close(server);
+    }
+
+    unsigned m_serverPort;
+    int m_listen = -1;
+    unsigned m_port = 0;
+    std::atomic<bool> m_stop{false};
+    std::atomic<bool> m_refuse{false};
+    std::atomic<Mode> m_mode{Mode::Relay};
+    std::atomic<int> m_broken{0};
+    std::thread m_acceptor;
+    std::mutex m_mutex;
+    std::vector<std::thread> m_pumps;
+};
+
+} // namespace testenv

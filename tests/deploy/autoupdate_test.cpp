@@ -1,0 +1,485 @@
+// The automatic update end to end: an update server in the test process, the
+// real companion programs of tools/ and small stand-in scripts where a
+// release number or a hang is needed.
+#include "httpfixture.h"
+
+#include "deploy/autoupdate.h"
+#include "deploy/signature.h"
+
+#include "app/globals.h"
+#include "app/inifile.h"
+#include "common/testenv.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QLockFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+using namespace deploytest;
+
+namespace {
+
+const QString kChecker = QStringLiteral("AutoVersionCheckerV1");
+const QString kChanger = QStringLiteral("filechanger");
+const QString kExe = QStringLiteral("OrvinEstimate");
+
+QByteArray stubChecker(int release, const char *work = "printf '%s\\n%s\\n' \"$*\" \"$(pwd)\" > checker-ran.txt")
+{
+    return QByteArray("#!/bin/sh\nif [ \"$1\" = --version ]; then echo \"AutoVersionCheckerV1 1.0.0.")
+        + QByteArray::number(release) + "\"; exit 0; fi\n" + work + "\n";
+}
+
+const QByteArray kOldProgram = "#!/bin/sh\necho old release\n";
+const QByteArray kNewProgram = "#!/bin/sh\necho restarted > restarted.txt\n";
+
+bool waitFor(const std::function<bool()> &condition, int ms)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition()) {
+        if (timer.elapsed() > ms)
+            return false;
+        QThread::msleep(50);
+    }
+    return true;
+}
+
+class AutoUpdate : public testing::Test
+{
+protected:
+    AutoUpdate()
+    {
+        qputenv("no_proxy", "127.0.0.1,localhost");
+        QFile(runtime.path()).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
+        Site(QStringLiteral("PublicKey"), key.PublicKey());
+        Site(QStringLiteral("RequestTimeout"), QStringLiteral("2"));
+        Site(QStringLiteral("ConnectTimeout"), QStringLiteral("2"));
+        Site(QStringLiteral("CheckerTimeout"), QStringLiteral("30"));
+        Site(QStringLiteral("FileChangerWait"), QStringLiteral("30"));
+        // The companion programs learn the update host from site.ini.
+        Ini::Write(home.SitePath(), QStringLiteral("Hosts"), QStringLiteral("Update"), server.Base());
+        g_sUpdateHost = server.Base();
+        WriteAll(Path(kExe), kOldProgram, true);
+    }
+    ~AutoUpdate() override { qunsetenv("XDG_RUNTIME_DIR"); }
+
+    void Site(const QString &key, const QString &value)
+    {
+        Ini::Write(home.SitePath(), QStringLiteral("Deploy"), key, value);
+    }
+    QString Path(const QString &name) const { return home.File(name); }
+    static QString ServerPath(const QString &name) { return QStringLiteral("/download/자동업데이트_v1/") + name; }
+
+    // A program and its signature in the update folder; tampered programs
+    // are changed after they were signed.
+    void Publish(const QString &name, const QByteArray &program, bool tampered = false)
+    {
+        server.Serve(ServerPath(name), tampered ? program + "\n# changed on the way" : program);
+        server.Serve(ServerPath(name + QStringLiteral(".sig")), key.Sign(program));
+    }
+    void PublishRelease(const QString &name, const QByteArray &release)
+    {
+        server.Serve(ServerPath(name + QStringLiteral("_lastver.txt")), release);
+    }
+    // The companion programs of this build, release ORVIN_TEST_TOOLS_REVISION.
+    void PublishTools(bool tamperedChecker = false)
+    {
+        Publish(kChecker, ReadAll(QStringLiteral(ORVIN_TEST_CHECKER_BIN)), tamperedChecker);
+        Publish(kChanger, ReadAll(QStringLiteral(ORVIN_TEST_CHANGER_BIN)));
+        PublishRelease(kChecker, QByteArray::number(ORVIN_TEST_TOOLS_REVISION));
+    }
+    void InstallTools()
+    {
+        QFile::copy(QStringLiteral(ORVIN_TEST_CHECKER_BIN), Path(kChecker));
+        QFile::copy(QStringLiteral(ORVIN_TEST_CHANGER_BIN), Path(kChanger));
+        PublishRelease(kChecker, QByteArray::number(ORVIN_TEST_TOOLS_REVISION));
+    }
+    void PlaceWaitingRelease(const QByteArray &program, const QByteArray &signature)
+    {
+        WriteAll(Path(QStringLiteral("New_") + kExe), program, true);
+        WriteAll(Path(QStringLiteral("New_") + kExe + QStringLiteral(".sig")), signature);
+    }
+
+    UpdateContext Context()
+    {
+        UpdateContext c;
+        c.folder = home.Path();
+        c.exeName = kExe;
+        c.revision = 101;
+        c.openFolder = [this](const QString &folder) { shownFolders << folder; };
+        return c;
+    }
+    bool Requested(const QString &name)
+    {
+        const std::string path = ServerPath(name).toStdString();
+        for (const std::string &p : server.SeenPaths())
+            if (p == path)
+                return true;
+        return false;
+    }
+    QStringList Leftovers() const
+    {
+        return QDir(home.Path()).entryList({QStringLiteral("*.part"), QStringLiteral("New_*")}, QDir::Files);
+    }
+
+    testenv::Home home;
+    testenv::Messages messages;
+    QTemporaryDir runtime;
+    HttpServer server;
+    ReleaseKey key;
+    QStringList shownFolders;
+};
+
+TEST_F(AutoUpdate, FileVersionOfAProgram)
+{
+    struct Case
+    {
+        const char *name;
+        QByteArray script; // empty: no file
+        const char *normalised;
+        const char *raw;
+    };
+    const Case cases[] = {
+        {"leading zeros", "#!/bin/sh\necho 'Tool 1.0.0.05'\n", "1.0.0.5", "1.0.0"},
+        {"two parts", "#!/bin/sh\necho 'Tool 2.30'\n", "2.30", "2"},
+        {"zero", "#!/bin/sh\necho 'Tool 1.0.0.000'\n", "1.0.0.0", "1.0.0"},
+        {"no version record", "#!/bin/sh\nexit 0\n", "", ""},
+        {"fails", "#!/bin/sh\necho 'Tool 1.2.3'; exit 1\n", "", ""},
+        {"missing", "", "", ""},
+    };
+    for (const Case &c : cases) {
+        const QString path = Path(QStringLiteral("tool"));
+        QFile::remove(path);
+        if (!c.script.isEmpty())
+            WriteAll(path, c.script, true);
+        EXPECT_EQ(GetFileVer(path, true, true), QString::fromLatin1(c.normalised)) << c.name;
+        EXPECT_EQ(GetFileVer(path, false, true), QString::fromLatin1(c.raw)) << c.name;
+    }
+    EXPECT_TRUE(messages.seen.empty()) << "no messages were asked for";
+
+    EXPECT_EQ(GetFileVer(Path(QStringLiteral("tool")), true, false), QString());
+    ASSERT_EQ(messages.seen.size(), 1u);
+    EXPECT_TRUE(messages.seen[0].text.endsWith(QStringLiteral("in procedure GetFileVer of Module mdlFile")))
+        << messages.seen[0].text.toStdString();
+
+    EXPECT_EQ(GetFileVer(QStringLiteral(ORVIN_TEST_CHECKER_BIN), true, true), QStringLiteral(ORVIN_VERSION));
+}
+
+TEST_F(AutoUpdate, DownloadTextReadsTwentyBytesAndDownloadFileReplacesWholly)
+{
+    struct Case
+    {
+        const char *name;
+        deploytest::Answer answer;
+        const char *text;
+    };
+    const Case cases[] = {
+        {"first 20 bytes", {200, "12345678901234567890123"}, "12345678901234567890"},
+        {"error page", {200, "<!DOCTYPE html><html><body>", "text/html"}, "<!DOCTYPE html><html"},
+        {"not found", {404, "7"}, ""},
+    };
+    const QString url = GetUpdateBaseURL() + QStringLiteral("x.txt");
+    for (const Case &c : cases) {
+        server.Serve(ServerPath(QStringLiteral("x.txt")), c.answer);
+        server.Forget();
+        EXPECT_EQ(DownloadText(url), QString::fromLatin1(c.text)) << c.name;
+        ASSERT_EQ(server.Seen().size(), 1u);
+        EXPECT_EQ(server.Seen()[0].userAgent, "VB OpenUrl");
+        EXPECT_EQ(server.Seen()[0].cacheControl, "no-cache");
+    }
+
+    const QString target = Path(QStringLiteral("x.bin"));
+    WriteAll(target, "old");
+    server.Serve(ServerPath(QStringLiteral("x.bin")), deploytest::Answer{200, std::string(100000, 'n')});
+    EXPECT_TRUE(DownloadFile(GetUpdateBaseURL() + QStringLiteral("x.bin"), target));
+    EXPECT_EQ(ReadAll(target).size(), 100000);
+    server.Serve(ServerPath(QStringLiteral("x.bin")), deploytest::Answer{500, "broken"});
+    EXPECT_FALSE(DownloadFile(GetUpdateBaseURL() + QStringLiteral("x.bin"), target));
+    EXPECT_EQ(ReadAll(target).size(), 100000) << "a failed download leaves the file as it was";
+    EXPECT_TRUE(Leftovers().isEmpty());
+}
+
+TEST_F(AutoUpdate, SelfUpdateComparesReleaseNumbers)
+{
+    struct Case
+    {
+        const char *name;
+        int localRelease; // 0: no local checker
+        std::optional<Answer> serverText; // nothing: the server is down
+        bool result;
+        bool downloads;
+    };
+    const Case cases[] = {
+        {"same release", 7, Answer{200, "7"}, true, false},
+        {"trailing line break", 7, Answer{200, "7\r\n"}, true, false},
+        {"server rounded", 7, Answer{200, "6.6"}, true, false},
+        {"newer on the server", 7, Answer{200, "8"}, true, true},
+        {"no local checker", 0, Answer{200, std::to_string(ORVIN_TEST_TOOLS_REVISION)}, true, true},
+        {"empty release text", 7, Answer{200, " \r\n"}, false, false},
+        {"error page", 7, Answer{200, "<!DOCTYPE html><html><body>"}, false, false},
+        {"not found", 7, Answer{404, "7"}, false, false},
+        {"server down", 7, std::nullopt, false, false},
+    };
+    PublishTools();
+    for (const Case &c : cases) {
+        QFile::remove(Path(kChecker));
+        QFile::remove(Path(kChanger));
+        if (c.localRelease)
+            WriteAll(Path(kChecker), stubChecker(c.localRelease), true);
+        DeadPort down(false);
+        g_sUpdateHost = c.serverText ? server.Base() : down.Base();
+        if (c.serverText)
+            server.Serve(ServerPath(kChecker + QStringLiteral("_lastver.txt")), *c.serverText);
+        messages.seen.clear();
+        server.Forget();
+
+        EXPECT_EQ(AutoUpdaterSelfUpdate(home.Path()), c.result) << c.name;
+        EXPECT_EQ(Requested(kChecker), c.downloads) << c.name;
+        EXPECT_EQ(Requested(kChanger), c.downloads) << c.name;
+        if (c.downloads) {
+            EXPECT_EQ(ReadAll(Path(kChecker)), ReadAll(QStringLiteral(ORVIN_TEST_CHECKER_BIN))) << c.name;
+            EXPECT_TRUE(QFileInfo(Path(kChanger)).isExecutable()) << c.name;
+        }
+        if (c.result) {
+            EXPECT_TRUE(messages.seen.empty()) << c.name;
+        } else {
+            ASSERT_EQ(messages.seen.size(), 1u) << c.name;
+            EXPECT_EQ(messages.seen[0].kind, MsgKind::Critical);
+            EXPECT_EQ(messages.seen[0].text, QStringLiteral("AutoVersionCheckerV1의 최신버전 정보를 읽어올 수 없습니다!"));
+        }
+    }
+    EXPECT_TRUE(Leftovers().isEmpty()) << Leftovers().join(u' ').toStdString();
+}
+
+TEST_F(AutoUpdate, CurrentCheckerRunsWithExecutableAndRevision)
+{
+    WriteAll(Path(kChecker), stubChecker(7), true);
+    PublishRelease(kChecker, "7");
+    EXPECT_EQ(RunAutoUpdate(false, Context()), UpdateResult::Continue);
+    EXPECT_EQ(ReadAll(Path(QStringLiteral("checker-ran.txt"))),
+              QByteArray("OrvinEstimate;101\n") + QDir(home.Path()).canonicalPath().toLocal8Bit() + "\n");
+    EXPECT_FALSE(Requested(kChecker));
+    EXPECT_TRUE(messages.seen.empty());
+}
+
+TEST_F(AutoUpdate, WithoutTheExecutableInItsFolderTheCheckerDoesNotRun)
+{
+    WriteAll(Path(kChecker), stubChecker(7), true);
+    PublishRelease(kChecker, "7");
+    QFile::remove(Path(kExe));
+    EXPECT_EQ(RunAutoUpdate(false, Context()), UpdateResult::Continue);
+    EXPECT_FALSE(QFileInfo::exists(Path(QStringLiteral("checker-ran.txt"))));
+}
+
+// No companion programs yet, a newer release on the server: both companions
+// are downloaded, the real checker leaves the release, the real file changer
+// waits for the program to end and puts it in place.
+TEST_F(AutoUpdate, WholeRoadFromMissingCompanionsToTheReplacedProgram)
+{
+    PublishTools();
+    PublishRelease(kExe, "102");
+    Publish(kExe, kNewProgram);
+    QLockFile running(InstanceLockPath(kExe));
+    ASSERT_TRUE(running.tryLock(0));
+
+    EXPECT_EQ(RunAutoUpdate(false, Context()), UpdateResult::EndProcess);
+    EXPECT_TRUE(messages.seen.empty()) << messages.seen.front().text.toStdString();
+    EXPECT_TRUE(QFileInfo(Path(kChecker)).isExecutable());
+    EXPECT_TRUE(QFileInfo(Path(kChanger)).isExecutable());
+
+    // The file changer waits while the program runs.
+    QThread::msleep(500);
+    EXPECT_EQ(ReadAll(Path(kExe)), kOldProgram);
+    running.unlock();
+
+    EXPECT_TRUE(waitFor([&] { return ReadAll(Path(kExe)) == kNewProgram; }, 20000));
+    EXPECT_TRUE(QFileInfo(Path(kExe)).isExecutable());
+    EXPECT_TRUE(waitFor([&] { return QFileInfo::exists(Path(QStringLiteral("restarted.txt"))); }, 10000))
+        << "the file changer starts the new release";
+    EXPECT_TRUE(Leftovers().isEmpty()) << Leftovers().join(u' ').toStdString();
+    EXPECT_FALSE(QFileInfo::exists(Path(QStringLiteral("New_OrvinEstimate.sig"))));
+}
+
+TEST_F(AutoUpdate, ReleaseLeftFromAnEarlierRunIsHandedOverAtOnce)
+{
+    InstallTools();
+    PublishRelease(kExe, "101");
+    PlaceWaitingRelease(kNewProgram, key.Sign(kNewProgram));
+    EXPECT_EQ(RunAutoUpdate(false, Context()), UpdateResult::EndProcess);
+    EXPECT_TRUE(waitFor([&] { return ReadAll(Path(kExe)) == kNewProgram; }, 20000));
+    EXPECT_TRUE(messages.seen.empty());
+}
+
+TEST_F(AutoUpdate, MissingFileChangerIsReportedAndTheFolderShown)
+{
+    WriteAll(Path(kChecker), stubChecker(7), true);
+    PublishRelease(kChecker, "7");
+    PlaceWaitingRelease(kNewProgram, key.Sign(kNewProgram));
+    EXPECT_EQ(RunAutoUpdate(false, Context()), UpdateResult::EndProcess);
+    ASSERT_EQ(messages.seen.size(), 1u);
+    EXPECT_EQ(messages.seen[0].kind, MsgKind::Plain);
+    EXPECT_EQ(messages.seen[0].text, QStringLiteral("파일교체 프로그램을 찾을 수 없습니다.\n\n") + Path(kChanger));
+    EXPECT_EQ(shownFolders, QStringList{home.Path()});
+    EXPECT_EQ(ReadAll(Path(kExe)), kOldProgram);
+}
+
+// Programs that fail the signature check are discarded and reported; nothing
+// is put in place or run, and start-up goes on.
+TEST_F(AutoUpdate, TamperedCompanionIsRefused)
+{
+    struct Case
+    {
+        const char *name;
+        bool tampered;
+        bool signatureServed;
+    };
+    for (const Case &c : {Case{"changed after signing", true, true}, Case{"no signature", false, false}}) {
+        PublishTools(c.tampered);
+        if (!c.signatureServed)
+            server.Serve(ServerPath(kChecker + QStringLiteral(".sig")), Answer{404, "<!DOCTYPE html>"});
+        messages.seen.clear();
+        server.Forget();
+        EXPECT_EQ(RunAutoUpdate(false, Context()), UpdateResult::Continue) << c.name;
+        EXPECT_FALSE(QFileInfo::exists(Path(kChecker))) << c.name;
+        EXPECT_FALSE(Requested(kChanger)) << c.name;
+        ASSERT_EQ(messages.seen.size(), 1u) << c.name;
+        EXPECT_EQ(messages.seen[0].kind, MsgKind::Warn);
+        EXPECT_TRUE(messages.seen[0].text.contains(QStringLiteral("서명"))) << messages.seen[0].text.toStdString();
+        EXPECT_TRUE(Leftovers().isEmpty()) << Leftovers().join(u' ').toStdString();
+        EXPECT_EQ(ReadAll(Path(kExe)), kOldProgram);
+    }
+}
+
+TEST_F(AutoUpdate, TamperedReleaseOnTheServerIsNotLeftByTheChecker)
+{
+    InstallTools();
+    PublishRelease(kExe, "102");
+    Publish(kExe, kNewProgram, true);
+    EXPECT_EQ(RunAutoUpdate(false, Context()), UpdateResult::Continue);
+    EXPECT_TRUE(Requested(kExe)) << "the checker asked for the release";
+    EXPECT_TRUE(Leftovers().isEmpty()) << Leftovers().join(u' ').toStdString();
+    EXPECT_EQ(ReadAll(Path(kExe)), kOldProgram);
+    EXPECT_TRUE(messages.seen.empty());
+}
+
+TEST_F(AutoUpdate, WaitingReleaseWithABadSignatureIsDiscarded)
+{
+    InstallTools();
+    PublishRelease(kExe, "101");
+    const ReleaseKey other;
+    for (const QByteArray &signature : {other.Sign(kNewProgram), key.Sign(kOldProgram), QByteArray("garbage")}) {
+        PlaceWaitingRelease(kNewProgram, signature);
+        messages.seen.clear();
+        EXPECT_EQ(RunAutoUpdate(false, Context()), UpdateResult::Continue);
+        ASSERT_EQ(messages.seen.size(), 1u);
+        EXPECT_EQ(messages.seen[0].kind, MsgKind::Warn);
+        EXPECT_TRUE(Leftovers().isEmpty()) << Leftovers().join(u' ').toStdString();
+        EXPECT_FALSE(QFileInfo::exists(Path(QStringLiteral("New_OrvinEstimate.sig"))));
+    }
+    QThread::msleep(300);
+    EXPECT_EQ(ReadAll(Path(kExe)), kOldProgram);
+}
+
+// The file changer checks the release itself, whoever started it.
+TEST_F(AutoUpdate, FileChangerRefusesABadRelease)
+{
+    InstallTools();
+    PlaceWaitingRelease(kNewProgram, key.Sign(kOldProgram));
+    QProcess changer;
+    changer.start(Path(kChanger), {QStringLiteral("OrvinEstimate;New_OrvinEstimate")});
+    ASSERT_TRUE(changer.waitForFinished(20000));
+    EXPECT_EQ(changer.exitCode(), 1);
+    EXPECT_EQ(ReadAll(Path(kExe)), kOldProgram);
+    EXPECT_TRUE(Leftovers().isEmpty());
+}
+
+TEST_F(AutoUpdate, HangingCheckerIsGivenUpAfterItsBound)
+{
+    Site(QStringLiteral("CheckerTimeout"), QStringLiteral("1"));
+    WriteAll(Path(kChecker), stubChecker(7, "exec sleep 60"), true);
+    PublishRelease(kChecker, "7");
+    QElapsedTimer timer;
+    timer.start();
+    EXPECT_EQ(RunAutoUpdate(false, Context()), UpdateResult::Continue);
+    EXPECT_LT(timer.elapsed(), 10000);
+}
+
+TEST_F(AutoUpdate, SilentUpdateServerCostsItsBoundOnce)
+{
+    DeadPort silent(true);
+    g_sUpdateHost = silent.Base();
+    WriteAll(Path(kChecker), stubChecker(7), true);
+    QElapsedTimer timer;
+    timer.start();
+    EXPECT_EQ(RunAutoUpdate(false, Context()), UpdateResult::Continue);
+    EXPECT_LT(timer.elapsed(), 6000) << "the bound is two seconds";
+    ASSERT_EQ(messages.seen.size(), 1u);
+    EXPECT_EQ(messages.seen[0].kind, MsgKind::Critical);
+}
+
+TEST(Signature, SignifySignaturesAreChecked)
+{
+    const ReleaseKey key;
+    const ReleaseKey other;
+    const QByteArray data = "a release\n";
+    struct Case
+    {
+        const char *name;
+        QByteArray data;
+        QByteArray signature;
+        QString publicKey;
+        bool ok;
+    };
+    QByteArray flipped = key.Sign(data);
+    flipped[50] = flipped[50] == 'A' ? 'B' : 'A';
+    const Case cases[] = {
+        {"valid", data, key.Sign(data), key.PublicKey(), true},
+        {"signature line alone", data, key.Sign(data).split('\n')[1], key.PublicKey(), true},
+        {"changed data", data + "x", key.Sign(data), key.PublicKey(), false},
+        {"other key", data, other.Sign(data), key.PublicKey(), false},
+        {"flipped signature", data, flipped, key.PublicKey(), false},
+        {"no key configured", data, key.Sign(data), QString(), false},
+        {"key of another kind", data, key.Sign(data), QStringLiteral("AAAA"), false},
+        {"empty signature", data, QByteArray(), key.PublicKey(), false},
+    };
+    for (const Case &c : cases) {
+        QString why;
+        EXPECT_EQ(VerifyDetachedSignature(c.data, c.signature, c.publicKey, &why), c.ok) << c.name;
+        EXPECT_EQ(why.isEmpty(), c.ok) << c.name;
+    }
+}
+
+// The README's way of signing a release: OpenBSD's signify.
+TEST(Signature, ReleasesSignedWithSignifyAreAccepted)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("signify-openbsd")).isEmpty())
+        GTEST_SKIP() << "signify-openbsd is not installed";
+    QTemporaryDir dir;
+    const auto run = [&](const QStringList &args) {
+        QProcess p;
+        p.setWorkingDirectory(dir.path());
+        p.start(QStringLiteral("signify-openbsd"), args);
+        return p.waitForFinished(20000) && p.exitCode() == 0;
+    };
+    ASSERT_TRUE(run({QStringLiteral("-G"), QStringLiteral("-n"), QStringLiteral("-p"), QStringLiteral("release.pub"),
+                     QStringLiteral("-s"), QStringLiteral("release.sec")}));
+    WriteAll(dir.filePath(QStringLiteral("OrvinEstimate")), "program bytes");
+    ASSERT_TRUE(run({QStringLiteral("-S"), QStringLiteral("-s"), QStringLiteral("release.sec"), QStringLiteral("-m"),
+                     QStringLiteral("OrvinEstimate")}));
+    const QString publicKey = QString::fromLatin1(ReadAll(dir.filePath(QStringLiteral("release.pub"))).split('\n')[1]);
+    QString why;
+    EXPECT_TRUE(VerifyFileSignature(dir.filePath(QStringLiteral("OrvinEstimate")),
+                                    dir.filePath(QStringLiteral("OrvinEstimate.sig")), publicKey, &why))
+        << why.toStdString();
+    WriteAll(dir.filePath(QStringLiteral("OrvinEstimate")), "program bytes, changed");
+    EXPECT_FALSE(VerifyFileSignature(dir.filePath(QStringLiteral("OrvinEstimate")),
+                                     dir.filePath(QStringLiteral("OrvinEstimate.sig")), publicKey));
+}
+
+} // namespace
