@@ -34,7 +34,7 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QFont::insertSubstitution(QStringLiteral("굴림체"), QStringLiteral("NanumGothicCoding"));
     QTemporaryDir dir;
-    const EstimateSheet estimate = SampleEstimate(11);
+    const Estimate estimate = SampleEstimate(11);
     const QString jpg = dir.filePath(QStringLiteral("ours.jpg"));
     const QString pdf = dir.filePath(QStringLiteral("page.pdf"));
 

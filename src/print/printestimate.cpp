@@ -2,7 +2,6 @@
 
 #include "app/programfolder.h"
 #include "app/siteconfig.h"
-#include "db/dbservice.h"
 #include "print/printengine.h"
 #include "text/cp949.h"
 
@@ -13,11 +12,6 @@
 namespace {
 
 constexpr double kRow = 86.0 / 12; // height of one item row (mm)
-
-QString V(const RecordSet &rs, const char *column)
-{
-    return rs.Fields(QLatin1String(column)).Value;
-}
 
 // A line (Y first, as the engine takes it) with the frame width.
 struct Rule
@@ -98,11 +92,11 @@ QImage LoadPicture(const QString &key)
     return QImage(ProgramPath(file));
 }
 
-void DrawFixedPart(const EstimateSheet *estimate, int lw, const QString &noteText)
+void DrawFixedPart(const Estimate *estimate, int lw, const QString &noteText)
 {
     const EstimatePictures &pictures = SitePictures();
     const bool alternate = estimate && !pictures.alternateTradeName.isEmpty()
-        && estimate->s_name == pictures.alternateTradeName;
+        && estimate->sName == pictures.alternateTradeName;
     PrintPicture_abs(alternate ? pictures.alternateLogo : pictures.logo, 117, 2300, 38, 38);
     PrintPicture_abs(pictures.seal, 312, 2750, 13, 13);
 
@@ -120,7 +114,7 @@ void DrawFixedPart(const EstimateSheet *estimate, int lw, const QString &noteTex
         Text(c.y, c.x, QString::fromUtf8(c.text), c.size, c.bold, c.align, c.x2);
 }
 
-void DrawHeader(const EstimateSheet &e, int lw)
+void DrawHeader(const Estimate &e, int lw)
 {
     Text(32, 16, QStringLiteral("NO. ") + e.serial, 10, true, 1, 57);
     PrintLine_abs(37, 16, 37, 57, lw);
@@ -128,7 +122,7 @@ void DrawHeader(const EstimateSheet &e, int lw)
     // Contact lines: one under the other, empty fields take no line.
     double y = 39;
     const std::pair<const char *, const QString *> contacts[] = {
-        {"T : ", &e.r_tel}, {"H : ", &e.r_userhp}, {"F : ", &e.r_fax}, {"@ : ", &e.r_email}};
+        {"T : ", &e.rTel}, {"H : ", &e.rUserHp}, {"F : ", &e.rFax}, {"@ : ", &e.rEmail}};
     for (const auto &[label, value] : contacts) {
         if (value->isEmpty())
             continue;
@@ -139,27 +133,27 @@ void DrawHeader(const EstimateSheet &e, int lw)
     Text(60, 20, FormatEstimateDate(e.date), 10, true, 1, 73);
     PrintLine_abs(65, 20, 65, 73, lw);
     Text(70.5, 71, QStringLiteral("귀하"), 13, true);
-    Text(70.5, 20, e.r_printname, ByteLen(e.r_printname) >= 21 ? 9 : 13, true, 1, 71);
+    Text(70.5, 20, e.rPrintName, ByteLen(e.rPrintName) >= 21 ? 9 : 13, true, 1, 71);
     PrintLine_abs(76.5, 20, 76.5, 80, lw);
-    if (!e.r_name.isEmpty())
-        Text(78, 20, QStringLiteral("수신자 : ") + e.r_name + QStringLiteral(" 님"), 10, false, 1, 71);
+    if (!e.rName.isEmpty())
+        Text(78, 20, QStringLiteral("수신자 : ") + e.rName + QStringLiteral(" 님"), 10, false, 1, 71);
     Text(83, 20, QStringLiteral("아래와 같이 견적합니다."), 11, true);
-    Text(84, 68, QStringLiteral("(유효기간:") + e.effectdate + QStringLiteral(" 이내)"), 8, false);
+    Text(84, 68, QStringLiteral("(유효기간:") + e.effectDate + QStringLiteral(" 이내)"), 8, false);
 
-    Text(50, 125.9, e.s_serial, 10, true, 1, 193);
-    Text(57, 125.9, e.s_name, 10, true, 1, 161);
-    Text(57, 171, e.s_captain, 10, true);
-    const qsizetype pair = e.s_addr.indexOf(QLatin1String("  "));
+    Text(50, 125.9, e.sSerial, 10, true, 1, 193);
+    Text(57, 125.9, e.sName, 10, true, 1, 161);
+    Text(57, 171, e.sCaptain, 10, true);
+    const qsizetype pair = e.sAddr.indexOf(QLatin1String("  "));
     if (pair >= 0) {
-        Text(65, 125.9, e.s_addr.left(pair), 9, false, 1, 193);
-        Text(70, 125.9, e.s_addr.mid(pair + 2), 9, false, 1, 193);
+        Text(65, 125.9, e.sAddr.left(pair), 9, false, 1, 193);
+        Text(70, 125.9, e.sAddr.mid(pair + 2), 9, false, 1, 193);
     } else {
-        Text(67.5, 125.9, e.s_addr, 9, false, 1, 193);
+        Text(67.5, 125.9, e.sAddr, 9, false, 1, 193);
     }
-    Text(78, 125.9, e.s_uptae, 10, false, 1, 143);
-    Text(78, 152, e.s_jongmok, 10, false, 1, 193);
-    Text(85, 125.9, e.s_tel, 10, false, 1, 161);
-    Text(85, 169, e.s_username, 10, true, 1, 193);
+    Text(78, 125.9, e.sUptae, 10, false, 1, 143);
+    Text(78, 152, e.sJongmok, 10, false, 1, 193);
+    Text(85, 125.9, e.sTel, 10, false, 1, 161);
+    Text(85, 169, e.sUserName, 10, true, 1, 193);
 
     Text(96, 20, QStringLiteral("공급가액 : ") + FormatAmount(e.supply), 10, false);
     Text(96, 70, QStringLiteral("부가세 : ") + FormatAmount(e.tax), 10, false);
@@ -175,10 +169,10 @@ void DrawHeader(const EstimateSheet &e, int lw)
     Text(267, 16, e.bigo[8], 10, true, 1, 193);
 }
 
-void DrawItems(const std::vector<EstimateSheet::Item> &items, const QString &noteText)
+void DrawItems(const std::vector<EstimateLine> &items, const QString &noteText)
 {
     int r = 0;
-    for (const EstimateSheet::Item &item : items) {
+    for (const EstimateLine &item : items) {
         const double y = ItemRowY(r++);
         Text(y, 18, item.name, 10, false);
         Text(y, 68.5, item.stand, 10, false, 1, 96.5);
@@ -197,29 +191,30 @@ void DrawItems(const std::vector<EstimateSheet::Item> &items, const QString &not
         Text((i - n + 12) * 7.17 + 114, 18, lines[i], 10, false);
 }
 
-void Draw(PrintSurface *target, const EstimateSheet *estimate, const std::vector<EstimateSheet::Item> &items,
-          long lineWidth, const QString &noteText)
+void Draw(PrintSurface *target, const Estimate *estimate, long lineWidth, const QString &noteText)
 {
     PrnInit(target, QString(), 0, 0, 1, ScaleModes::Millimeter, false);
     const int lw = int(std::lround(double(lineWidth)));
     DrawFixedPart(estimate, lw, noteText);
     if (estimate)
         DrawHeader(*estimate, lw);
-    DrawItems(items, noteText);
+    DrawItems(estimate ? estimate->lines : std::vector<EstimateLine>(), noteText);
 }
 
 } // namespace
 
 // ---- layout rules ----------------------------------------------------------------
 
-QString FormatAmount(const QString &decimal)
+QString FormatAmount(Amount amount)
 {
-    const double value = decimal.trimmed().toDouble();
-    const double rounded = std::round(value); // half away from zero
-    QString digits = QString::number(std::fabs(rounded), 'f', 0);
+    // Whole units, half away from zero, on the cents themselves.
+    const std::int64_t cents = amount.Cents();
+    const std::uint64_t magnitude = cents < 0 ? std::uint64_t(0) - std::uint64_t(cents) : std::uint64_t(cents);
+    const std::uint64_t units = (magnitude + 50) / 100;
+    QString digits = QString::number(units);
     for (qsizetype i = digits.size() - 3; i > 0; i -= 3)
         digits.insert(i, QLatin1Char(','));
-    return rounded < 0 ? QLatin1Char('-') + digits : digits;
+    return cents < 0 && units != 0 ? QLatin1Char('-') + digits : digits;
 }
 
 QString FormatEstimateDate(const QString &isoDate)
@@ -270,90 +265,18 @@ const EstimatePictures &SitePictures()
     return pictures;
 }
 
-namespace {
-
-QString MasterSql(long code)
+void PrintEstimate(PrintSurface *target, const Estimate &estimate, long lineWidth, const QString &noteText)
 {
-    return QStringLiteral(" SELECT") + QStringLiteral("  *") + QStringLiteral(" FROM") + QStringLiteral("  estimate_master")
-        + QStringLiteral(" WHERE") + QStringLiteral(" 1=1") + QStringLiteral(" AND") + QStringLiteral(" estim_code = ")
-        + QString::number(code);
+    Draw(target, &estimate, lineWidth, noteText);
 }
 
-QString DetailSql(long code)
+StoreResult PrintEstimate(PrintSurface *target, long estimCode, long lineWidth, const QString &noteText)
 {
-    return QStringLiteral(" SELECT") + QStringLiteral("  *") + QStringLiteral(" FROM") + QStringLiteral("  estimate_detail")
-        + QStringLiteral(" WHERE") + QStringLiteral(" 1=1") + QStringLiteral(" AND") + QStringLiteral(" estim_code = ")
-        + QString::number(code) + QStringLiteral(" ORDER BY") + QStringLiteral("  estid_sort_num");
-}
-
-// Reads both parts; false when a statement failed (the service layer has
-// told the user). *hasMaster says whether the master row was found.
-bool ReadSheet(long code, EstimateSheet &e, bool *hasMaster)
-{
-    RecordSet rs;
-    if (GetRecordset(rs, MasterSql(code)) < 0)
-        return false;
-    *hasMaster = !rs.Eof();
-    if (*hasMaster) {
-        e.serial = V(rs, "estim_serial");
-        e.date = V(rs, "estim_date");
-        e.effectdate = V(rs, "estim_effectdate");
-        e.supply = V(rs, "estim_supply");
-        e.tax = V(rs, "estim_tax");
-        e.total = V(rs, "estim_total");
-        for (int i = 0; i < 10; ++i)
-            e.bigo[size_t(i)] = rs.Fields(QStringLiteral("estim_bigo%1").arg(i)).Value;
-        e.r_printname = V(rs, "estim_r_printname");
-        e.r_name = V(rs, "estim_r_name");
-        e.r_tel = V(rs, "estim_r_tel");
-        e.r_fax = V(rs, "estim_r_fax");
-        e.r_userhp = V(rs, "estim_r_userhp");
-        e.r_email = V(rs, "estim_r_email");
-        e.s_serial = V(rs, "estim_s_serial");
-        e.s_name = V(rs, "estim_s_name");
-        e.s_captain = V(rs, "estim_s_captain");
-        e.s_addr = V(rs, "estim_s_addr");
-        e.s_uptae = V(rs, "estim_s_uptae");
-        e.s_jongmok = V(rs, "estim_s_jongmok");
-        e.s_tel = V(rs, "estim_s_tel");
-        e.s_username = V(rs, "estim_s_username");
-    }
-    CloseRecordset(rs);
-
-    if (GetRecordset(rs, DetailSql(code)) < 0)
-        return false;
-    for (; !rs.Eof(); rs.MoveNext())
-        e.items.push_back({V(rs, "estid_name"), V(rs, "estid_stand"), V(rs, "estid_count"), V(rs, "estid_price"),
-                           V(rs, "estid_supply"), V(rs, "estid_bigo")});
-    CloseRecordset(rs);
-    return true;
-}
-
-} // namespace
-
-std::optional<EstimateSheet> LoadEstimateSheet(long estimCode, bool *failed)
-{
-    EstimateSheet e;
-    bool hasMaster = false;
-    const bool read = ReadSheet(estimCode, e, &hasMaster);
-    if (failed)
-        *failed = !read;
-    if (!read || !hasMaster)
-        return std::nullopt;
-    return e;
-}
-
-void PrintEstimate(PrintSurface *target, const EstimateSheet &estimate, long lineWidth, const QString &noteText)
-{
-    Draw(target, &estimate, estimate.items, lineWidth, noteText);
-}
-
-bool PrintEstimate(PrintSurface *target, long estimCode, long lineWidth, const QString &noteText)
-{
-    EstimateSheet e;
-    bool hasMaster = false;
-    if (!ReadSheet(estimCode, e, &hasMaster))
-        return false;
-    Draw(target, hasMaster ? &e : nullptr, e.items, lineWidth, noteText);
-    return true;
+    Estimate e;
+    const StoreResult r = LoadEstimate(estimCode, &e);
+    if (r.ok())
+        Draw(target, &e, lineWidth, noteText);
+    else if (r.status == StoreStatus::NotFound)
+        Draw(target, nullptr, lineWidth, noteText);
+    return r;
 }

@@ -4,9 +4,11 @@
 #include "print/printengine.h"
 #include "print/printestimate.h"
 #include "print/printstatement.h"
-#include "db/dbservice.h"
+#include "db/dbtransaction.h"
+#include "estimate/estimatestore.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -16,6 +18,11 @@ const QString kPrintFailedMessage =
     QStringLiteral("정상적으로 수행할 수 없습니다.") + QStringLiteral("\r\n\r\n") + QStringLiteral("프린터가 설치되어있는지 확인하세요.");
 
 const QString kNoStatementPrinterMessage = QStringLiteral("시스템에 설치된 프린터를 찾을 수 없습니다.");
+
+namespace {
+const QString kPrintReadFailed = QStringLiteral("견적서를 읽지 못해 인쇄하지 않았습니다.");
+const QString kImageReadFailed = QStringLiteral("견적서를 읽지 못해 이미지를 저장하지 않았습니다.");
+} // namespace
 
 namespace {
 
@@ -63,8 +70,10 @@ QString PrintEstimateOnPrinter(long estimCode, const QString &noteText, const QS
         return message;
 
     QString result;
-    if (!PrintEstimate(nullptr, estimCode, 8, noteText)) {
-        PrinterAbortDoc(); // the database error has been reported
+    const StoreResult read = PrintEstimate(nullptr, estimCode, 8, noteText);
+    if (!read.ok()) {
+        PrinterAbortDoc();
+        result = StoreFailureText(read, kPrintReadFailed);
     } else if (!PrinterEndDoc()) {
         result = kPrintFailedMessage;
     }
@@ -76,8 +85,9 @@ QString PrintEstimateOnPrinter(long estimCode, const QString &noteText, const QS
 QString PrintEstimateFlow(QWidget *parent, long estimCode, const QString &noteText, const QString &storedPrinter)
 {
     FrmPrintPreview preview(parent);
-    if (!PrintEstimate(&preview.picPaper(), estimCode, 1, noteText))
-        return QString();
+    const StoreResult read = PrintEstimate(&preview.picPaper(), estimCode, 1, noteText);
+    if (!read.ok())
+        return StoreFailureText(read, kPrintReadFailed);
     preview.exec();
     if (!preview.PrnOK())
         return QString();
@@ -96,16 +106,19 @@ QString SaveEstimateImage(const QString &path, long estimCode, const QString &no
 {
     if (path.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive)) {
         std::unique_ptr<PrinterSurface> pdf = PrinterSurface::PdfFile(path);
-        if (!PrintEstimate(pdf.get(), estimCode, 8, noteText)) {
+        const StoreResult read = PrintEstimate(pdf.get(), estimCode, 8, noteText);
+        if (!read.ok()) {
             pdf->AbortDoc();
-            return QString();
+            QFile::remove(path);
+            return StoreFailureText(read, kImageReadFailed);
         }
         return pdf->EndDoc() ? QString() : SaveFailedMessage(path);
     }
 
     PagePicture page;
-    if (!PrintEstimate(&page, estimCode, 1, noteText))
-        return QString();
+    const StoreResult read = PrintEstimate(&page, estimCode, 1, noteText);
+    if (!read.ok())
+        return StoreFailureText(read, kImageReadFailed);
     if (!page.Image().save(path, "BMP"))
         return SaveFailedMessage(path);
     if (!ConvertBMPtoJPG(path, 1, 0))
@@ -115,33 +128,36 @@ QString SaveEstimateImage(const QString &path, long estimCode, const QString &no
 
 QString ExportEstimateImageFlow(QWidget *parent, long estimCode, const QString &noteText, const ChooseFile &chooseFile)
 {
-    bool failed = false;
-    const std::optional<EstimateSheet> sheet = LoadEstimateSheet(estimCode, &failed);
-    if (failed)
-        return QString();
-    if (!sheet)
-        return QStringLiteral("저장된 견적서를 찾을 수 없습니다.");
-    const QString proposed = EstimateImageFileName(sheet->r_printname, sheet->serial) + QStringLiteral(".bmp");
+    Estimate estimate;
+    const StoreResult read = LoadEstimate(estimCode, &estimate);
+    if (!read.ok())
+        return StoreFailureText(read, kImageReadFailed);
+    const QString proposed = EstimateImageFileName(estimate.rPrintName, estimate.serial) + QStringLiteral(".bmp");
     const QString path = chooseFile ? chooseFile(parent, proposed) : ChooseWithDialog(parent, proposed);
     if (path.isEmpty())
         return QString();
     return SaveEstimateImage(path, estimCode, noteText);
 }
 
-bool RecordStatementPrinted(long estimCode)
+StoreResult RecordStatementPrinted(long estimCode)
 {
-    // Only the first print is recorded. The editor holds no transaction
-    // open, so the statement takes effect at once, saved estimate or not.
+    // Only the first print is recorded, in a transaction of its own: it
+    // stays whatever becomes of the editor's unsaved input.
     const QString sql = QStringLiteral("UPDATE estimate_master SET estim_receipt_datetime = NOW() WHERE estim_code = ")
         + QString::number(estimCode) + QStringLiteral(" AND estim_receipt_datetime IS NULL");
-    cMySQL *connection = MainConnection();
-    if (!connection)
-        return false;
-    SQLExecute(sql);
-    return connection->err_no() == 0;
+    StoreResult r;
+    DbTransaction tx;
+    if (tx.IsOpen() && tx.Exec(sql) >= 0 && tx.Commit()) {
+        r.status = StoreStatus::Done;
+        return r;
+    }
+    r.status = tx.ConnectionLost() ? StoreStatus::NoConnection : StoreStatus::Failed;
+    r.errorNumber = tx.ErrorNumber();
+    r.errorText = tx.ErrorText();
+    return r;
 }
 
-QString PrintStatementFlow(QWidget *parent, const StatementSheet &sheet, long estimCode)
+QString PrintStatementFlow(QWidget *parent, const Estimate &sheet)
 {
     if (InstalledPrinters().isEmpty())
         return kNoStatementPrinterMessage;
@@ -154,8 +170,9 @@ QString PrintStatementFlow(QWidget *parent, const StatementSheet &sheet, long es
     }
     if (!printed)
         return QString();
-    if (!RecordStatementPrinted(estimCode))
-        return QString(); // reported by the service layer; nothing is printed
+    const StoreResult recorded = RecordStatementPrinted(sheet.code);
+    if (!recorded.ok())
+        return StoreFailureText(recorded, QStringLiteral("명세서 발행일시를 기록하지 못해 인쇄하지 않았습니다."));
     QString error;
     return PrintStatement(nullptr, sheet, &error) ? QString() : kPrintFailedMessage;
 }

@@ -1,15 +1,16 @@
 #pragma once
 
+#include "estimate/estimatestore.h"
+
 #include <QString>
 #include <functional>
 
 class QWidget;
-struct StatementSheet;
+struct Estimate;
 
 // The estimate editor's print and image flows, after its own save question.
 // Each returns the text of the one message the editor shows afterwards, or ""
-// when there is nothing to tell (done, cancelled by the user, or a database
-// error the service layer has already reported).
+// when there is nothing to tell (done, or cancelled by the user).
 
 // "연결된 프린트기가 없습니다. 프린트 연결 후 재시작 하세요."
 extern const QString kNoPrinterMessage;
@@ -51,13 +52,12 @@ QString ExportEstimateImageFlow(QWidget *parent, long estimCode, const QString &
                                 const ChooseFile &chooseFile = ChooseFile());
 
 // 명세서: the transaction statement of the editor's estimate as it stands
-// (saved or not; estimCode is the saved estimate's code). With no printer
+// (saved or not; its code is the saved estimate's). With no printer
 // installed: kNoStatementPrinterMessage. Otherwise the preview; when the user
 // prints from it, the first print is recorded (RecordStatementPrinted) and
 // the statement is drawn again on the current printer, whose document ends.
-QString PrintStatementFlow(QWidget *parent, const StatementSheet &sheet, long estimCode);
+QString PrintStatementFlow(QWidget *parent, const Estimate &estimate);
 
 // Records the time of the statement's first print (estim_receipt_datetime,
-// only while it is empty) in a statement of its own; false when the
-// statement failed (the service layer has reported it).
-bool RecordStatementPrinted(long estimCode);
+// only while it is empty) in a transaction of its own.
+StoreResult RecordStatementPrinted(long estimCode);

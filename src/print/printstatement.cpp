@@ -176,36 +176,36 @@ QString StatementDate(const QString &isoDate)
         .arg(d.day(), 2, 10, QLatin1Char('0'));
 }
 
-void DrawHeader(const StatementSheet &s)
+void DrawHeader(const Estimate &s)
 {
     SetPrintFont(10, 0);
-    PrintText_abs(6.2, 76, s.s_tel);
-    if (!s.bigo7.isEmpty())
-        PrintText_abs(61, 14, s.bigo7);
+    PrintText_abs(6.2, 76, s.sTel);
+    if (!s.bigo[7].isEmpty())
+        PrintText_abs(61, 14, s.bigo[7]);
     PrintText_abs(6, 14, StatementDate(s.date));
     SetPrintFont(14, 1);
-    PrintText_abs(8, 24, s.s_serial, 0, true);
+    PrintText_abs(8, 24, s.sSerial, 0, true);
     SetPrintFont(10, 0);
-    PrintText2Line(s.s_name, 24, 9.8, 13);
-    PrintText2Line(s.s_captain, 10, 9.8, 43);
-    SetPrintFont(ByteLen(s.r_printname) > 18 ? 10 : 13, 0);
-    PrintText2Line(s.r_printname, 24, 9.8, 63);
+    PrintText2Line(s.sName, 24, 9.8, 13);
+    PrintText2Line(s.sCaptain, 10, 9.8, 43);
+    SetPrintFont(ByteLen(s.rPrintName) > 18 ? 10 : 13, 0);
+    PrintText2Line(s.rPrintName, 24, 9.8, 63);
     SetPrintFont(10, 0);
-    PrintText2Line(s.r_name, 18, 9.8, 93.5);
-    PrintText2Line(s.s_uptae, 14, 13.8, 13);
-    PrintText2Line(s.s_jongmok, 22, 13.8, 32);
-    const QStringList address = StatementAddressLines(s.s_addr);
+    PrintText2Line(s.rName, 18, 9.8, 93.5);
+    PrintText2Line(s.sUptae, 14, 13.8, 13);
+    PrintText2Line(s.sJongmok, 22, 13.8, 32);
+    const QStringList address = StatementAddressLines(s.sAddr);
     PrintText_abs(11.5, 13, address.value(0));
     if (address.size() > 1)
         PrintText_abs(12.5, 13, address.value(1));
 }
 
-void DrawLines(const StatementSheet &s)
+void DrawLines(const Estimate &s)
 {
     const int size = StatementNameSize();
     const int wrap = StatementNameWrap(size);
     int i = 0;
-    for (const StatementSheet::Line &line : s.lines) {
+    for (const EstimateLine &line : s.lines) {
         const double row = 2 * ++i + 15.8;
         if (size != 10)
             SetPrintFont(size, -1);
@@ -219,13 +219,13 @@ void DrawLines(const StatementSheet &s)
     }
 }
 
-void DrawTotals(const StatementSheet &s)
+void DrawTotals(const Estimate &s)
 {
+    // The sums are the estimate's own amounts, never display text read back.
     SetPrintFont(11, -1);
-    const std::pair<const QString *, double> totals[] = {{&s.supply, 9.8}, {&s.tax, 29.5}, {&s.total, 49.7}};
-    for (const auto &[text, col] : totals)
-        if (!text->isEmpty())
-            PrintText_abs(64, col, StatementNumber(*text, 16), 0, true);
+    const std::pair<Amount, double> totals[] = {{s.supply, 9.8}, {s.tax, 29.5}, {s.total, 49.7}};
+    for (const auto &[amount, col] : totals)
+        PrintText_abs(64, col, StatementNumber(amount, 16), 0, true);
 }
 
 } // namespace
@@ -265,12 +265,12 @@ QStringList StatementAddressLines(const QString &address)
     return {first, rest};
 }
 
-QString StatementNumber(const QString &decimal, int width)
+QString StatementNumber(Amount amount, int width)
 {
-    return LPad(FormatAmount(QString::number(LeadingNumber(decimal), 'f', 4)), width, u" ");
+    return LPad(FormatAmount(amount), width, u" ");
 }
 
-bool PrintStatement(PrintSurface *target, const StatementSheet &sheet, QString *error)
+bool PrintStatement(PrintSurface *target, const Estimate &sheet, QString *error)
 {
     PrnInit(target, QString(), 0, 0, 1, ScaleModes::Millimeter, true);
     PrintSurface *surface = PrnCurrentState().PrnTarget;

@@ -1,39 +1,23 @@
 #pragma once
 
+#include "estimate/estimate.h"
 #include "print/printsurface.h"
 
 #include <QString>
-#include <vector>
-
-// What the transaction statement ("거 래 명 세 표") shows: the editor's estimate
-// as it stands, saved or not. Amounts are plain decimal texts; an empty total
-// leaves its cell empty.
-struct StatementSheet
-{
-    struct Line
-    {
-        QString name, count, price, supply, tax;
-    };
-
-    QString date; // "yyyy-mm-dd"
-    QString s_serial, s_name, s_captain, s_addr, s_uptae, s_jongmok, s_tel;
-    QString r_printname, r_name;
-    QString bigo7; // remark line 7, printed in the remarks band
-    QString supply, tax, total;
-    std::vector<Line> lines;
-};
+#include <QStringList>
 
 // The form colour: pure blue (0x00BBGGRR).
 constexpr long kStatementFormColor = 0xFF0000;
 
-// Draws the statement on target, or with target null on the current printer,
-// whose document it then ends. The blue form is drawn in centimetres from
+// Draws the transaction statement ("거 래 명 세 표") of the estimate as the
+// editor holds it, saved or not, on target, or with target null on the
+// current printer, whose document it then ends. The blue form is drawn in centimetres from
 // the origin (0.8 cm, 2.2 cm), its item-row rules and the seal in inches, the
 // black data in line mode (rows of 1/6 in, columns of 1/15 in). The footer
 // line ([Print] StatementFooter of site.ini) is left out when the setting
 // "명세표A4전체PR제거" of "양식인쇄" under "Orvin공통" is "1". False when the
 // printer could not take the document (*error says why).
-bool PrintStatement(PrintSurface *target, const StatementSheet &sheet, QString *error = nullptr);
+bool PrintStatement(PrintSurface *target, const Estimate &estimate, QString *error = nullptr);
 
 // ---- layout rules ----------------------------------------------------------
 
@@ -48,5 +32,5 @@ int StatementNameWrap(int size);
 // removed) or two: the first 37 bytes, and the rest with leading blanks
 // removed. A character across byte 37 goes to the second line whole.
 QStringList StatementAddressLines(const QString &address);
-// "#,##0" of the text read as a number, right-aligned in width CP949 bytes.
-QString StatementNumber(const QString &decimal, int width);
+// "#,##0" of the amount, right-aligned in width CP949 bytes.
+QString StatementNumber(Amount amount, int width);

@@ -13,6 +13,11 @@ namespace {
 
 constexpr double kRow = 86.0 / 12;
 
+QString Formatted(double value)
+{
+    return FormatAmount(Amount::FromCents(std::llround(value * 100)));
+}
+
 class EstimatePrintTest : public testing::Test
 {
 protected:
@@ -33,7 +38,7 @@ protected:
     void Print(const StoredEstimate &e, const QString &note = QString(), bool printer = false, long lw = 1)
     {
         rec = std::make_unique<RecordingSurface>(printer);
-        ASSERT_TRUE(PrintEstimate(rec.get(), Store(*admin, e), lw, note));
+        ASSERT_TRUE(PrintEstimate(rec.get(), Store(*admin, e), lw, note).ok());
     }
 
     const RecordingSurface::Op &Text(const QString &text)
@@ -112,9 +117,9 @@ TEST_F(EstimatePrintTest, ElevenLinesFillTheRowsInSortOrder)
         EXPECT_NEAR(stand.x, 68.5 + (28 - Width(l.stand, 10)) / 2, 1e-6);
         // The quantity centred in its column; price and supply right-aligned
         // to 135 and 163.
-        const QString count = FormatAmount(QString::number(l.count));
-        const QString price = FormatAmount(QString::number(l.price));
-        const QString supply = FormatAmount(QString::number(l.count * l.price));
+        const QString count = Formatted(l.count);
+        const QString price = Formatted(l.price);
+        const QString supply = Formatted(l.count * l.price);
         std::vector<double> rightEdges;
         for (const QString &number : {price, supply})
             for (const auto *op : TextsAt(number, y))
@@ -321,7 +326,7 @@ TEST_F(EstimatePrintTest, LogoAndSealAndTheAlternateLogo)
 TEST_F(EstimatePrintTest, AMissingEstimatePrintsTheFixedPartOnly)
 {
     rec = std::make_unique<RecordingSurface>();
-    ASSERT_TRUE(PrintEstimate(rec.get(), 99999999, 1, QString()));
+    EXPECT_EQ(PrintEstimate(rec.get(), 99999999, 1, QString()).status, StoreStatus::NotFound);
     EXPECT_TRUE(rec->FindText(QStringLiteral("견 적 서")));
     EXPECT_TRUE(rec->FindText(QStringLiteral("~ 이하여백 ~")));
     for (const auto *op : rec->Texts())
@@ -330,11 +335,16 @@ TEST_F(EstimatePrintTest, AMissingEstimatePrintsTheFixedPartOnly)
 
 TEST(EstimateLayoutRules, AmountsAndDates)
 {
-    EXPECT_EQ(FormatAmount(QStringLiteral("1234567.00")), QStringLiteral("1,234,567"));
-    EXPECT_EQ(FormatAmount(QStringLiteral("999.50")), QStringLiteral("1,000"));
-    EXPECT_EQ(FormatAmount(QStringLiteral("-1234.5")), QStringLiteral("-1,235"));
-    EXPECT_EQ(FormatAmount(QString()), QStringLiteral("0"));
-    EXPECT_EQ(FormatAmount(QStringLiteral("12")), QStringLiteral("12"));
+    struct Case
+    {
+        const char *text;
+        const char *formatted;
+    };
+    for (const Case c : {Case{"1234567.00", "1,234,567"}, Case{"999.50", "1,000"}, Case{"999.49", "999"},
+                         Case{"-1234.5", "-1,235"}, Case{"-0.4", "0"}, Case{"0", "0"}, Case{"12", "12"},
+                         Case{"100000000000", "100,000,000,000"}})
+        EXPECT_EQ(FormatAmount(Amount::ParseLeading(QString::fromLatin1(c.text))), QLatin1String(c.formatted))
+            << c.text;
     EXPECT_EQ(FormatEstimateDate(QStringLiteral("2024-05-01")), QStringLiteral("2024 년  05 월  01 일"));
 }
 

@@ -24,7 +24,7 @@ TEST_F(NoPrinterTest, FlowsStopWithTheirMessages)
     ASSERT_TRUE(InstalledPrinters().isEmpty());
     EXPECT_EQ(SelectStoredPrinter(QStringLiteral("PDF")), kNoPrinterMessage);
     EXPECT_EQ(PrintEstimateOnPrinter(1, QString(), QStringLiteral("PDF")), kNoPrinterMessage);
-    EXPECT_EQ(PrintStatementFlow(nullptr, StatementSheet(), 1), kNoStatementPrinterMessage);
+    EXPECT_EQ(PrintStatementFlow(nullptr, Estimate()), kNoStatementPrinterMessage);
     EXPECT_TRUE(messages.seen.empty()); // the caller shows the one message
 }
 

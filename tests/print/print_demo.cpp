@@ -21,29 +21,6 @@ namespace {
 
 const QString kNote = QStringLiteral("[ Kelvo 견적관리의 장점 ]\r\n1. 한 화면에서 처리합니다.\r\n2. 입력 시간을 줄입니다.");
 
-StatementSheet SampleStatement(const EstimateSheet &e)
-{
-    StatementSheet s;
-    s.date = e.date;
-    s.s_serial = e.s_serial;
-    s.s_name = e.s_name;
-    s.s_captain = e.s_captain;
-    s.s_addr = QStringLiteral("서울특별시 금천구 가산디지털1로 145, 8층 801호");
-    s.s_uptae = e.s_uptae;
-    s.s_jongmok = e.s_jongmok;
-    s.s_tel = e.s_tel;
-    s.r_printname = e.r_printname;
-    s.r_name = e.r_name;
-    s.bigo7 = e.bigo[7];
-    s.supply = e.supply;
-    s.tax = e.tax;
-    s.total = e.total;
-    for (const EstimateSheet::Item &i : e.items)
-        s.lines.push_back({i.name + QLatin1Char(' ') + i.stand, i.count, i.price, i.supply,
-                           QString::number(i.supply.toLong() / 10)});
-    return s;
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -53,7 +30,7 @@ int main(int argc, char **argv)
     QApplication::setFont(QFont(QStringLiteral("NanumGothic"), 10));
     const QString mode = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("preview");
     const QString file = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
-    const EstimateSheet e = SampleEstimate(8);
+    Estimate e = SampleEstimate(8);
     if (mode == QLatin1String("pdf")) {
         auto pdf = PrinterSurface::PdfFile(file);
         PrintEstimate(pdf.get(), e, 8, kNote);
@@ -68,12 +45,15 @@ int main(int argc, char **argv)
     }
     if (mode == QLatin1String("statement-pdf")) {
         auto pdf = PrinterSurface::PdfFile(file);
-        PrintStatement(pdf.get(), SampleStatement(e));
+        e.sAddr = QStringLiteral("서울특별시 금천구 가산디지털1로 145, 8층 801호");
+        PrintStatement(pdf.get(), e);
         return pdf->EndDoc() ? 0 : 1;
     }
     FrmPrintPreview preview;
-    if (mode == QLatin1String("statement-preview"))
-        PrintStatement(&preview.picPaper(), SampleStatement(e));
+    if (mode == QLatin1String("statement-preview")) {
+        e.sAddr = QStringLiteral("서울특별시 금천구 가산디지털1로 145, 8층 801호");
+        PrintStatement(&preview.picPaper(), e);
+    }
     else
         PrintEstimate(&preview.picPaper(), e, 1, kNote);
     preview.exec();

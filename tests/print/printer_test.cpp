@@ -107,26 +107,17 @@ bool WaitForJob(const QString &out)
     return false;
 }
 
-StatementSheet Statement(const StoredEstimate &e)
+// The estimate as the editor holds it after loading the stored one.
+Estimate Loaded(long code)
 {
-    StatementSheet s;
-    s.date = e.date;
-    s.s_serial = e.sSerial;
-    s.s_name = e.sName;
-    s.s_captain = e.sCaptain;
-    s.s_addr = e.sAddr;
-    s.s_uptae = e.sUptae;
-    s.s_jongmok = e.sJongmok;
-    s.s_tel = e.sTel;
-    s.r_printname = e.printname;
-    s.r_name = e.rName;
-    for (const Line &l : e.lines)
-        s.lines.push_back({l.name, QString::number(l.count), QString::number(l.price),
-                           QString::number(l.count * l.price), QString::number(std::round(l.count * l.price / 10))});
-    s.supply = QString::number(e.Supply());
-    s.tax = QString::number(std::round(e.Supply() / 10));
-    s.total = QString::number(e.Supply() + std::round(e.Supply() / 10));
-    return s;
+    Estimate e;
+    EXPECT_TRUE(LoadEstimate(code, &e).ok());
+    return e;
+}
+
+QString Formatted(double value)
+{
+    return FormatAmount(Amount::FromCents(std::llround(value * 100)));
 }
 
 class PrinterTest : public testing::Test
@@ -157,7 +148,7 @@ protected:
         for (const Line &l : estimate.lines)
             EXPECT_TRUE(text.contains(NoBlanks(l.name))) << l.name.toStdString();
         const double supply = estimate.Supply();
-        const QString total = FormatAmount(QString::number(supply + std::round(supply / 10), 'f', 2));
+        const QString total = Formatted(supply + std::round(supply / 10));
         EXPECT_TRUE(text.contains(QStringLiteral("₩") + total + QStringLiteral("원"))) << total.toStdString();
     }
 
@@ -170,9 +161,9 @@ protected:
             EXPECT_TRUE(text.contains(NoBlanks(field))) << field.toStdString();
         for (const Line &l : estimate.lines)
             EXPECT_TRUE(text.contains(NoBlanks(l.name))) << l.name.toStdString();
-        const StatementSheet s = Statement(estimate);
-        for (const QString &total : {s.supply, s.tax, s.total})
-            EXPECT_TRUE(text.contains(FormatAmount(total))) << total.toStdString();
+        const double supply = estimate.Supply();
+        for (const double total : {supply, std::round(supply / 10), supply + std::round(supply / 10)})
+            EXPECT_TRUE(text.contains(Formatted(total))) << total;
     }
 
     bool HavePrintServer()
@@ -296,7 +287,7 @@ TEST_F(PrinterTest, StatementOnThePdfQueueAndAsPdf)
 {
     const QString pdf = dir.filePath(QStringLiteral("명세표.pdf"));
     auto file = PrinterSurface::PdfFile(pdf);
-    ASSERT_TRUE(PrintStatement(file.get(), Statement(estimate)));
+    ASSERT_TRUE(PrintStatement(file.get(), Loaded(code)));
     ASSERT_TRUE(file->EndDoc());
     ExpectOneA4Page(pdf);
     ExpectStatementText(pdf);
@@ -308,7 +299,7 @@ TEST_F(PrinterTest, StatementOnThePdfQueueAndAsPdf)
     QFile::remove(out);
     ASSERT_TRUE(SelectPrinterByName(QStringLiteral("PDF")));
     QString error;
-    ASSERT_TRUE(PrintStatement(nullptr, Statement(estimate), &error)) << error.toStdString();
+    ASSERT_TRUE(PrintStatement(nullptr, Loaded(code), &error)) << error.toStdString();
     ASSERT_TRUE(WaitForJob(out));
     ExpectOneA4Page(out);
     ExpectStatementText(out);
@@ -322,12 +313,12 @@ TEST_F(PrinterTest, StatementFlowRecordsTheFirstPrintOnly)
     const QString receipt = QStringLiteral("SELECT IFNULL(estim_receipt_datetime, '') FROM estimate_master WHERE estim_code = %1").arg(code);
     // Closing the preview records nothing.
     PressInPreview(Qt::Key_Escape);
-    EXPECT_EQ(PrintStatementFlow(nullptr, Statement(estimate), code), QString());
+    EXPECT_EQ(PrintStatementFlow(nullptr, Loaded(code)), QString());
     EXPECT_EQ(estimatetest::Value(*admin, receipt), QString());
 
     QFile::remove(out);
     PressInPreview(Qt::Key_F7);
-    EXPECT_EQ(PrintStatementFlow(nullptr, Statement(estimate), code), QString());
+    EXPECT_EQ(PrintStatementFlow(nullptr, Loaded(code)), QString());
     const QString first = estimatetest::Value(*admin, receipt);
     EXPECT_FALSE(first.isEmpty());
     ASSERT_TRUE(WaitForJob(out));
@@ -337,7 +328,7 @@ TEST_F(PrinterTest, StatementFlowRecordsTheFirstPrintOnly)
     estimatetest::Exec(*admin, QStringLiteral("UPDATE estimate_master SET estim_receipt_datetime = '2001-02-03 04:05:06'"
                                               " WHERE estim_code = %1").arg(code));
     PressInPreview(Qt::Key_F7);
-    EXPECT_EQ(PrintStatementFlow(nullptr, Statement(estimate), code), QString());
+    EXPECT_EQ(PrintStatementFlow(nullptr, Loaded(code)), QString());
     EXPECT_EQ(estimatetest::Value(*admin, receipt), QStringLiteral("2001-02-03 04:05:06"));
     EXPECT_TRUE(messages.seen.empty());
 }

@@ -2,29 +2,29 @@
 
 // A sample estimate for the print demo and the print benchmark.
 
-#include "print/printestimate.h"
+#include "estimate/estimate.h"
 
 // A full estimate of a fictional customer with lineCount item lines (at most 11).
-inline EstimateSheet SampleEstimate(int lineCount = 11)
+inline Estimate SampleEstimate(int lineCount = 11)
 {
-    EstimateSheet e;
+    Estimate e;
     e.serial = QStringLiteral("2026-07150003");
     e.date = QStringLiteral("2026-07-15");
-    e.effectdate = QStringLiteral("30일");
-    e.r_printname = QStringLiteral("한빛정밀(주)");
-    e.r_name = QStringLiteral("박지훈");
-    e.r_tel = QStringLiteral("031-555-0101");
-    e.r_userhp = QStringLiteral("010-2345-6789");
-    e.r_fax = QStringLiteral("031-555-0102");
-    e.r_email = QStringLiteral("jihoon@hanbit.example");
-    e.s_serial = QStringLiteral("214-86-55021");
-    e.s_name = QStringLiteral("오르빈소프트(주)");
-    e.s_captain = QStringLiteral("한도현");
-    e.s_addr = QStringLiteral("서울특별시 금천구  가산디지털1로 145, 8층 801호");
-    e.s_uptae = QStringLiteral("서비스");
-    e.s_jongmok = QStringLiteral("소프트웨어개발");
-    e.s_tel = QStringLiteral("02-2108-4400");
-    e.s_username = QStringLiteral("김선영");
+    e.effectDate = QStringLiteral("30일");
+    e.rPrintName = QStringLiteral("한빛정밀(주)");
+    e.rName = QStringLiteral("박지훈");
+    e.rTel = QStringLiteral("031-555-0101");
+    e.rUserHp = QStringLiteral("010-2345-6789");
+    e.rFax = QStringLiteral("031-555-0102");
+    e.rEmail = QStringLiteral("jihoon@hanbit.example");
+    e.sSerial = QStringLiteral("214-86-55021");
+    e.sName = QStringLiteral("오르빈소프트(주)");
+    e.sCaptain = QStringLiteral("한도현");
+    e.sAddr = QStringLiteral("서울특별시 금천구  가산디지털1로 145, 8층 801호");
+    e.sUptae = QStringLiteral("서비스");
+    e.sJongmok = QStringLiteral("소프트웨어개발");
+    e.sTel = QStringLiteral("02-2108-4400");
+    e.sUserName = QStringLiteral("김선영");
     e.bigo[0] = QStringLiteral("1. 납기: 발주 후 2주 이내");
     e.bigo[1] = QStringLiteral("2. 결제: 납품 후 30일 이내 현금 결제");
     e.bigo[2] = QStringLiteral("3. 설치 및 교육 포함");
@@ -44,16 +44,18 @@ inline EstimateSheet SampleEstimate(int lineCount = 11)
         {"랙 캐비닛", "22U", 1, 550000, "설치 포함"},           {"설치 및 설정", "현장 1일", 1, 300000, ""},
         {"사용자 교육", "4시간", 1, 200000, ""},
     };
-    long supply = 0;
     for (int i = 0; i < lineCount && i < 11; ++i) {
         const L &l = lines[i];
-        const long s = long(l.count) * l.price;
-        supply += s;
-        e.items.push_back({QString::fromUtf8(l.name), QString::fromUtf8(l.stand), QString::number(l.count),
-                           QString::number(l.price), QString::number(s), QString::fromUtf8(l.bigo)});
+        EstimateLine line;
+        line.sortNum = 10 * (i + 1);
+        line.name = QString::fromUtf8(l.name);
+        line.stand = QString::fromUtf8(l.stand);
+        line.count = Amount::FromUnits(l.count);
+        line.price = Amount::FromUnits(l.price);
+        line.bigo = QString::fromUtf8(l.bigo);
+        e.lines.push_back(line);
     }
-    e.supply = QString::number(supply);
-    e.tax = QString::number(supply / 10);
-    e.total = QString::number(supply + supply / 10);
+    e.vat = VatMode::Separate;
+    e.Recompute();
     return e;
 }

@@ -14,25 +14,33 @@
 
 namespace {
 
-StatementSheet Sheet(int lines = 3)
+EstimateLine Item(const QString &name, double count, double price)
 {
-    StatementSheet s;
+    EstimateLine l;
+    l.name = name;
+    l.count = Amount::FromCents(std::llround(count * 100));
+    l.price = Amount::FromCents(std::llround(price * 100));
+    return l;
+}
+
+// The editor's estimate: supplier, recipient and lines 품목1.. with count i
+// and price 1000, VAT on top.
+Estimate Sheet(int lines = 3)
+{
+    Estimate s;
     s.date = QStringLiteral("2026-07-15");
-    s.s_serial = QStringLiteral("214-86-55021");
-    s.s_name = QStringLiteral("오르빈소프트(주)");
-    s.s_captain = QStringLiteral("한도현");
-    s.s_addr = QStringLiteral("서울특별시 금천구 가산디지털1로 145");
-    s.s_uptae = QStringLiteral("서비스");
-    s.s_jongmok = QStringLiteral("소프트웨어");
-    s.s_tel = QStringLiteral("02-2108-4400");
-    s.r_printname = QStringLiteral("한빛정밀(주)");
-    s.r_name = QStringLiteral("박지훈");
-    s.supply = QStringLiteral("3000000");
-    s.tax = QStringLiteral("300000");
-    s.total = QStringLiteral("3300000");
+    s.sSerial = QStringLiteral("214-86-55021");
+    s.sName = QStringLiteral("오르빈소프트(주)");
+    s.sCaptain = QStringLiteral("한도현");
+    s.sAddr = QStringLiteral("서울특별시 금천구 가산디지털1로 145");
+    s.sUptae = QStringLiteral("서비스");
+    s.sJongmok = QStringLiteral("소프트웨어");
+    s.sTel = QStringLiteral("02-2108-4400");
+    s.rPrintName = QStringLiteral("한빛정밀(주)");
+    s.rName = QStringLiteral("박지훈");
     for (int i = 1; i <= lines; ++i)
-        s.lines.push_back({QStringLiteral("품목%1").arg(i), QString::number(i), QStringLiteral("1000"),
-                           QString::number(i * 1000), QString::number(i * 100)});
+        s.lines.push_back(Item(QStringLiteral("품목%1").arg(i), i, 1000));
+    s.Recompute();
     return s;
 }
 
@@ -44,7 +52,7 @@ protected:
         QFile::copy(testenv::SourceDir() + QStringLiteral("/config/seal.png"), home.File(QStringLiteral("seal.png")));
     }
 
-    void Print(const StatementSheet &s, bool printer = false)
+    void Print(const Estimate &s, bool printer = false)
     {
         rec = std::make_unique<RecordingSurface>(printer);
         ASSERT_TRUE(PrintStatement(rec.get(), s));
@@ -110,10 +118,10 @@ TEST_P(NameSizeTest, SizeAndWrap)
     if (!GetParam().setting.isEmpty())
         SaveSetting(g_sAppTitle, QStringLiteral("Config"), QStringLiteral("거래명세표_상품명폰트크기"),
                     GetParam().setting);
-    StatementSheet s = Sheet(0);
+    Estimate s = Sheet(0);
     // 30 syllables: 60 bytes, two lines at every width.
     const QString name = QStringLiteral("가나다라마바사아자차카타파하거너더러머버서어저처커터퍼허고노");
-    s.lines.push_back({name, QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("1"), QString()});
+    s.lines.push_back(Item(name, 1, 1));
     Print(s);
     QStringList printed;
     for (const auto *op : rec->Texts())
@@ -144,9 +152,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(StatementTest, ALongNameShowsItsFirstTwoLines)
 {
-    StatementSheet s = Sheet(0);
+    Estimate s = Sheet(0);
     const QString name = QString(QStringLiteral("가")).repeated(70); // 140 bytes: four lines at 42
-    s.lines.push_back({name, QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("0")});
+    s.lines.push_back(Item(name, 1, 1));
     Print(s);
     int lines = 0;
     for (const auto *op : rec->Texts())
@@ -164,8 +172,8 @@ TEST_F(StatementTest, RecipientTradeNameSize)
 {
     for (const auto &[name, size] : {std::pair{QStringLiteral("가나다라마바사아자"), 13.0},
                                      std::pair{QStringLiteral("가나다라마바사아자A"), 10.0}}) {
-        StatementSheet s = Sheet(0);
-        s.r_printname = name;
+        Estimate s = Sheet(0);
+        s.rPrintName = name;
         Print(s);
         const auto *op = Find(name);
         ASSERT_TRUE(op) << name.toStdString();
@@ -191,8 +199,8 @@ class AddressTest : public StatementTest, public testing::WithParamInterface<Add
 TEST_P(AddressTest, OneOrTwoLinesAndNothingLost)
 {
     EXPECT_EQ(StatementAddressLines(GetParam().address), GetParam().lines);
-    StatementSheet s = Sheet(0);
-    s.s_addr = GetParam().address;
+    Estimate s = Sheet(0);
+    s.sAddr = GetParam().address;
     Print(s);
     for (int i = 0; i < GetParam().lines.size(); ++i) {
         const auto *op = Find(GetParam().lines[i]);
@@ -218,10 +226,12 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(StatementRules, NumbersArePaddedToTheirFieldWidth)
 {
-    EXPECT_EQ(StatementNumber(QStringLiteral("1234567"), 9), QStringLiteral("1,234,567"));
-    EXPECT_EQ(StatementNumber(QStringLiteral("12"), 9), QStringLiteral("       12"));
-    EXPECT_EQ(StatementNumber(QStringLiteral("12.5"), 9), QStringLiteral("       13"));
-    EXPECT_EQ(StatementNumber(QStringLiteral("3300000"), 16), QStringLiteral("       3,300,000"));
+    EXPECT_EQ(StatementNumber(Amount::FromUnits(1234567), 9), QStringLiteral("1,234,567"));
+    EXPECT_EQ(StatementNumber(Amount::FromUnits(12), 9), QStringLiteral("       12"));
+    EXPECT_EQ(StatementNumber(Amount::FromCents(1250), 9), QStringLiteral("       13"));
+    EXPECT_EQ(StatementNumber(Amount::FromUnits(3300000), 16), QStringLiteral("       3,300,000"));
+    // Wider than its field: cut to the field (LPad).
+    EXPECT_EQ(StatementNumber(Amount::FromUnits(1234567890), 9), QStringLiteral("1,234,567"));
     EXPECT_EQ(StatementNameWrap(7), 58);
     EXPECT_EQ(StatementNameWrap(9), 48);
     EXPECT_EQ(StatementNameWrap(11), 36);
@@ -275,7 +285,7 @@ TEST_F(StatementTest, BlueFormBlackDataAndTheSeal)
     ASSERT_TRUE(date);
     EXPECT_NEAR(date->x, 14.0 / 15, 1e-9);
     // Totals: bold, 16-byte fields at Row 64.
-    const auto *total = Find(QStringLiteral("       3,300,000"));
+    const auto *total = Find(QStringLiteral("           6,600"));
     ASSERT_TRUE(total);
     EXPECT_TRUE(total->bold);
     EXPECT_EQ(total->fontSize, 11);
@@ -317,15 +327,17 @@ TEST_F(StatementTest, FormWidthsAndRulesOnThePagePicture)
     EXPECT_FALSE(Find(QStringLiteral("거 래 명 세 표"))->bold);
 }
 
-TEST_F(StatementTest, EmptyTotalsAndRemarkLeaveTheirCellsEmpty)
+TEST_F(StatementTest, TotalsFromTheAmountsAndAnEmptyRemarkLeavesItsBandEmpty)
 {
-    StatementSheet s = Sheet(1);
-    s.tax.clear();
-    s.bigo7.clear();
+    Estimate s = Sheet(2); // 1,000 + 2,000, VAT 300
     Print(s);
-    EXPECT_EQ(TextsAtRow(64).size(), 2u);
+    QStringList totals;
+    for (const auto *op : TextsAtRow(64))
+        totals << op->text;
+    EXPECT_EQ(totals, QStringList({QStringLiteral("           3,000"), QStringLiteral("             300"),
+                                   QStringLiteral("           3,300")}));
     EXPECT_TRUE(TextsAtRow(61).empty());
-    s.bigo7 = QStringLiteral("입금계좌: 한빛은행 301-22-118840");
+    s.bigo[7] = QStringLiteral("입금계좌: 한빛은행 301-22-118840");
     Print(s);
     ASSERT_EQ(TextsAtRow(61).size(), 1u);
     EXPECT_NEAR(TextsAtRow(61)[0]->x, 14.0 / 15, 1e-9);
