@@ -6,6 +6,7 @@
 #include "print/printstatement.h"
 #include "db/dbtransaction.h"
 #include "estimate/estimatestore.h"
+#include "send/sendglobals.h"
 
 #include <QDir>
 #include <QFile>
@@ -162,6 +163,7 @@ QString PrintStatementFlow(QWidget *parent, const Estimate &sheet)
     if (InstalledPrinters().isEmpty())
         return kNoStatementPrinterMessage;
     bool printed = false;
+    g_bMailSent = false;
     {
         FrmPrintPreview preview(parent);
         PrintStatement(&preview.picPaper(), sheet);
@@ -173,6 +175,9 @@ QString PrintStatementFlow(QWidget *parent, const Estimate &sheet)
     const StoreResult recorded = RecordStatementPrinted(sheet.code);
     if (!recorded.ok())
         return StoreFailureText(recorded, QStringLiteral("명세서 발행일시를 기록하지 못해 인쇄하지 않았습니다."));
+    // A statement mailed from the preview is not printed as well.
+    if (g_bMailSent)
+        return QString();
     QString error;
     return PrintStatement(nullptr, sheet, &error) ? QString() : kPrintFailedMessage;
 }

@@ -53,9 +53,11 @@ QString ExportEstimateImageFlow(QWidget *parent, long estimCode, const QString &
 
 // 명세서: the transaction statement of the editor's estimate as it stands
 // (saved or not; its code is the saved estimate's). With no printer
-// installed: kNoStatementPrinterMessage. Otherwise the preview; when the user
-// prints from it, the first print is recorded (RecordStatementPrinted) and
-// the statement is drawn again on the current printer, whose document ends.
+// installed: kNoStatementPrinterMessage. Otherwise g_bMailSent is cleared and
+// the preview shown; when the user prints from it, the first print is
+// recorded (RecordStatementPrinted) and, unless a mail was sent from the
+// preview, the statement is drawn again on the current printer, whose
+// document ends.
 QString PrintStatementFlow(QWidget *parent, const Estimate &estimate);
 
 // Records the time of the statement's first print (estim_receipt_datetime,

@@ -9,6 +9,7 @@
 #include "print/printestimate.h"
 #include "print/printflow.h"
 #include "print/printstatement.h"
+#include "send/sendglobals.h"
 
 #include <QApplication>
 #include <QTest>
@@ -74,15 +75,18 @@ void ExpectOneA4Page(const QString &pdf)
     EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Page size:.*\\(A4\\)")))) << info.toStdString();
 }
 
-// Presses key in the preview as soon as it is shown (the flows show it modally).
-void PressInPreview(Qt::Key key)
+// Presses key in the preview as soon as it is shown (the flows show it
+// modally), after running before.
+void PressInPreview(Qt::Key key, const std::function<void()> &before = {})
 {
     auto *timer = new QTimer;
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, key] {
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, key, before] {
         for (QWidget *w : QApplication::topLevelWidgets()) {
             if (auto *preview = qobject_cast<FrmPrintPreview *>(w); preview && preview->isVisible()) {
                 timer->stop();
                 timer->deleteLater();
+                if (before)
+                    before();
                 QTest::keyClick(preview, key);
                 return;
             }
@@ -331,6 +335,25 @@ TEST_F(PrinterTest, StatementFlowRecordsTheFirstPrintOnly)
     EXPECT_EQ(PrintStatementFlow(nullptr, Loaded(code)), QString());
     EXPECT_EQ(estimatetest::Value(*admin, receipt), QStringLiteral("2001-02-03 04:05:06"));
     EXPECT_TRUE(messages.seen.empty());
+}
+
+TEST_F(PrinterTest, AStatementMailedFromThePreviewIsNotPrintedAsWell)
+{
+    if (!HavePrintServer())
+        GTEST_SKIP() << "no private print server (scripts/test.sh starts it)";
+    const QString out = qEnvironmentVariable("ORVIN_TEST_PRINT_OUT");
+    QFile::remove(out);
+    g_bMailSent = true; // left over from an earlier mail: the flow clears it first
+    bool clearedBeforePreview = false;
+    PressInPreview(Qt::Key_F7, [&] {
+        clearedBeforePreview = !g_bMailSent;
+        g_bMailSent = true; // a mail sent from this preview
+    });
+    EXPECT_EQ(PrintStatementFlow(nullptr, Loaded(code)), QString());
+    EXPECT_TRUE(clearedBeforePreview);
+    QThread::msleep(1500);
+    EXPECT_FALSE(QFileInfo::exists(out));
+    g_bMailSent = false;
 }
 
 } // namespace
