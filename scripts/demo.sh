@@ -18,6 +18,10 @@ if ! mariadb --no-defaults --socket="$dbdir/mysqld.sock" -uroot vorn_inhouse -e 
   echo "데모 데이터베이스를 새 구조로 다시 만듭니다."
   bash scripts/dbserver.sh reset --dir "$dbdir" --port "$port"
 fi
+# A printer named "PDF" on a private print server, so that 인쇄 F7 works on a
+# machine without one; its jobs land in .local/cups/out/PDF.pdf.
+bash scripts/printserver.sh start --dir "$here/.local/cups"
+eval "$(bash scripts/printserver.sh env --dir "$here/.local/cups" | grep '^CUPS_SERVER=' | sed 's/^/export /')"
 
 # The demo sales user of server/demo.sql, or its mail administrator.
 demo_id=kimsy
@@ -83,6 +87,8 @@ for line in text.splitlines():
 open(sys.argv[2], "w", encoding="utf-8").write("\n".join(out) + "\n")
 PY
 chmod 600 "$home/site.ini"
+# The sample company's logos and seal, printed on the estimate.
+cp config/logo.png config/logo2.png config/seal.png "$home/"
 # The companion programs the program starts live in its program folder.
 for tool in FloatMsg VornEmailSender; do
   [ -x "$here/build/bin/$tool" ] && ln -sf "$here/build/bin/$tool" "$home/$tool"

@@ -5,7 +5,7 @@ set -euo pipefail
 
 PACKAGES=(
   build-essential cmake ninja-build pkg-config
-  qt6-base-dev qt6-base-dev-tools libqt6sql6 qt6-charts-dev libgl-dev
+  qt6-base-dev qt6-base-dev-tools libqt6sql6 qt6-charts-dev libqt6opengl6-dev libgl-dev
   qtkeychain-qt6-dev
   libmariadb-dev mariadb-server mariadb-client
   libcurl4-openssl-dev libxlsxwriter-dev

@@ -15,14 +15,20 @@ dbdir="$ORVIN_BUILD_DIR/testdb"
 port=${ORVIN_TEST_DB_PORT:-33307}
 while (echo > "/dev/tcp/127.0.0.1/$port") 2>/dev/null; do port=$((port + 1)); done
 rm -rf "$dbdir"
+# The private print server with its "PDF" queue (printing tests).
+cupsdir="$ORVIN_BUILD_DIR/testcups"
 smtpdir="$ORVIN_BUILD_DIR/testsmtp"
 stop_servers() {
   bash scripts/smtpserver.sh stop --dir "$smtpdir" || true
+  bash scripts/printserver.sh stop --dir "$cupsdir" || true
   bash scripts/dbserver.sh stop --dir "$dbdir" || true
 }
 trap stop_servers EXIT
 bash scripts/dbserver.sh start --dir "$dbdir" --port "$port"
 eval "$(bash scripts/dbserver.sh env --dir "$dbdir" --port "$port" | sed 's/^/export /')"
+rm -rf "$cupsdir"
+bash scripts/printserver.sh start --dir "$cupsdir"
+eval "$(bash scripts/printserver.sh env --dir "$cupsdir" | sed 's/^/export /')"
 
 # The mail server: two free loopback ports side by side from 32525 on
 # (STARTTLS with authentication, and one without TLS).

@@ -121,3 +121,11 @@ void DbTransaction::Fail(const QString &text)
     m_errNo = -1;
     m_errText = text;
 }
+
+void DbTransaction::Fail(long number, const QString &text)
+{
+    if (m_errNo != 0)
+        return;
+    m_errNo = number != 0 ? number : -1;
+    m_errText = text;
+}

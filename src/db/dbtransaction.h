@@ -42,6 +42,8 @@ public:
     // A statement that changed no row where one was expected counts as a
     // failure of its own; the caller says so with this.
     void Fail(const QString &text);
+    // A statement run outside Exec() failed with this error.
+    void Fail(long number, const QString &text);
 
 private:
     void recordFailure();

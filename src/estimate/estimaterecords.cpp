@@ -313,12 +313,6 @@ QString MasterBySerialSql(const QString &serial)
     return QStringLiteral(" SELECT  estim_code FROM  estimate_master WHERE 1=1 AND estim_serial = ") + quoted(serial);
 }
 
-QString MasterEditStampSql(long code)
-{
-    return QStringLiteral(" SELECT  estim_editemp, estim_editdate FROM  estimate_master WHERE 1=1 AND estim_code = ")
-        + QString::number(code);
-}
-
 // ---- estimate_detail ---------------------------------------------------
 
 QString DetailUpdateSql(const EstimateLine &l, const QString &userId, const QString &now)
@@ -351,6 +345,12 @@ QString DetailDeleteSql(long detailCode, const QString &userId)
     return QStringLiteral("DELETE FROM estimate_detail WHERE estid_code = ") + QString::number(detailCode)
         + QStringLiteral(" AND estim_code IN (SELECT estim_code FROM estimate_master WHERE estim_insemp = ")
         + quoted(userId) + QStringLiteral(")");
+}
+
+QString DetailExistsSql(long detailCode, long code)
+{
+    return QStringLiteral(" SELECT  COUNT(*) FROM  estimate_detail WHERE 1=1 AND estid_code = ")
+        + QString::number(detailCode) + QStringLiteral(" AND estim_code = ") + QString::number(code);
 }
 
 QString LoadDetailsSql(long code)

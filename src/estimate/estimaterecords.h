@@ -107,8 +107,6 @@ QString MasterUpdateSql(const Estimate &e, const QString &userId, const QString 
 QString LoadMasterSql(long code);
 // The code of the estimate with a serial (serials are unique).
 QString MasterBySerialSql(const QString &serial);
-// Who saved an estimate last, and when.
-QString MasterEditStampSql(long code);
 
 // ---- estimate_detail ---------------------------------------------------
 
@@ -117,6 +115,8 @@ QString DetailInsertSql(long code, const EstimateLine &line, const QString &user
 // Deletes one saved item line, only of an estimate the user wrote.
 QString DetailDeleteSql(long detailCode, const QString &userId);
 QString LoadDetailsSql(long code);
+// 1 when the item row detailCode belongs to the estimate code, else 0.
+QString DetailExistsSql(long detailCode, long code);
 // The item codes of an estimate in the order they were inserted.
 QString DetailCodesSql(long code);
 

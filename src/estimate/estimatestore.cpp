@@ -89,23 +89,59 @@ std::optional<QString> serialAfter(const QString &now, const std::optional<QStri
     return SerialAfter(prefix, top);
 }
 
-// Whether the save that `pending` describes arrived: nothing when the server
-// cannot be asked.
-std::optional<bool> pendingArrived(const Estimate &e, const QString &userId)
+// Whether the stored estimate holds exactly what `written` holds.
+bool sameContent(const Estimate &stored, const Estimate &written)
 {
-    const Estimate::PendingSave &p = *e.pending;
+    if (stored.date != written.date || stored.effectDate != written.effectDate || stored.vat != written.vat
+        || stored.bigo != written.bigo || stored.lines.size() != written.lines.size())
+        return false;
+    for (const PartyColumn &c : kPartyColumns)
+        if (stored.*c.member != written.*c.member)
+            return false;
+    const LineAmounts sums = written.Sums();
+    if (stored.supply != sums.supply || stored.tax != sums.tax || stored.total != sums.total)
+        return false;
+    for (const EstimateLine &w : written.lines) {
+        const auto s = std::find_if(stored.lines.begin(), stored.lines.end(),
+                                    [&w](const EstimateLine &l) { return l.code == w.code; });
+        if (s == stored.lines.end() || s->name != w.name || s->stand != w.stand || s->count != w.count
+            || s->price != w.price || s->total != w.total || s->bigo != w.bigo || s->sortNum != w.sortNum)
+            return false;
+    }
+    return true;
+}
+
+// Whether the save that `pending` describes arrived: nothing when the server
+// cannot be asked. A new estimate is found by its serial; for an existing
+// one a line that save inserted exists, or one it deleted is gone, only if
+// it arrived. A save that only updated rows arrived when the stored estimate
+// holds what it wrote (written); without that, running it again is harmless.
+std::optional<bool> pendingArrived(const Estimate &e, const Estimate::PendingSave &p, const Estimate *written)
+{
     if (e.code == 0) {
         QString code;
         if (!readValue(MasterBySerialSql(p.serial), &code))
             return std::nullopt;
         return !code.isEmpty() && code.toLong() == p.code;
     }
-    cMySQL *c = MainConnection();
-    std::optional<RecordSet> rs = c ? c->query(MasterEditStampSql(e.code), true) : std::nullopt;
-    if (!rs)
+    QString n;
+    if (!p.lineCodes.empty()) {
+        if (!readValue(DetailExistsSql(p.lineCodes.front().second, p.code), &n))
+            return std::nullopt;
+        return n.toLong() > 0;
+    }
+    if (!p.deleted.empty()) {
+        if (!readValue(DetailExistsSql(p.deleted.front(), p.code), &n))
+            return std::nullopt;
+        return n.toLong() == 0;
+    }
+    if (!written)
+        return false;
+    Estimate stored;
+    const StoreResult r = LoadEstimate(p.code, &stored);
+    if (r.status == StoreStatus::NoConnection)
         return std::nullopt;
-    return !rs->Eof() && rs->Fields(QStringLiteral("estim_editemp")).Value == userId
-        && rs->Fields(QStringLiteral("estim_editdate")).Value == p.editDate;
+    return r.ok() && sameContent(stored, *written);
 }
 
 // Takes over what an earlier save stored: its codes, and its deletions done.
@@ -204,10 +240,8 @@ long InsertWithFreshSerial(DbTransaction &tx, const std::function<QString(const 
             backOff(attempt);
             continue;
         }
-        // Let the transaction keep the failure (and stop).
-        tx.Exec(sql);
-        if (tx.ErrorNumber() == 0)
-            tx.Fail(c ? c->err_description() : QString());
+        // The transaction keeps the failure and runs nothing more.
+        tx.Fail(c ? error : long(-1), c ? c->err_description() : QString());
         return -1;
     }
     tx.Fail(QStringLiteral("새 일련번호를 만들 수 없습니다."));
@@ -284,7 +318,7 @@ StoreResult SaveEstimate(Estimate &e, const QString &userId)
 {
     Estimate work = e;
     if (work.pending) {
-        const std::optional<bool> arrived = pendingArrived(work, userId);
+        const std::optional<bool> arrived = pendingArrived(work, *work.pending, nullptr);
         if (!arrived) {
             StoreResult r;
             r.status = StoreStatus::NoConnection;
@@ -362,8 +396,7 @@ StoreResult SaveEstimate(Estimate &e, const QString &userId)
         Estimate asked = e;
         if (isNew)
             asked.code = 0;
-        asked.pending = p;
-        const std::optional<bool> arrived = pendingArrived(asked, userId);
+        const std::optional<bool> arrived = pendingArrived(asked, p, &work);
         if (!arrived) {
             e.pending = p;
             StoreResult r;

@@ -1,5 +1,6 @@
 #include "frmmain_admin.h"
 
+#include "estimate/frmgraph_select.h"
 #include "estimate/frmmain_sub.h"
 
 #include "estimate/estimatestore.h"
@@ -13,6 +14,7 @@
 #include "controls/hcterm.h"
 #include "controls/hctext.h"
 #include "db/dbservice.h"
+#include "grid/cfppreview.h"
 #include "grid/mduspread.h"
 #include "grid/modformini.h"
 #include "grid/modwinapi.h"
@@ -125,12 +127,6 @@ void FrmMain_Admin::buildControls()
     btnCopy = makeButton(QStringLiteral("복사"), pnlTop[0], "btnCopy");
     btnEmployeeGraph = makeButton(QStringLiteral("직원 통계"), pnlTop[0], "btnEmployeeGraph");
     BtnClose = makeButton(QStringLiteral("닫기 &C"), pnlTop[0], "BtnClose");
-    // Grid printing and the statistics come with their own parts of the
-    // program; until then their buttons stay in place, disabled.
-    btnPrint->setEnabled(false);
-    btnPrint->setToolTip(QStringLiteral("목록 인쇄는 그리드 인쇄 기능과 함께 제공됩니다."));
-    btnEmployeeGraph->setEnabled(false);
-    btnEmployeeGraph->setToolTip(QStringLiteral("직원 통계는 통계 기능과 함께 제공됩니다."));
 
     // Search panel: the fields in pnlTop1, the record buttons at the right.
     pnlTop1 = new SSPanel(QString(), pnlTop[1]);
@@ -222,10 +218,12 @@ void FrmMain_Admin::buildControls()
 
     connect(btnQuery, &QPushButton::clicked, this, &FrmMain_Admin::btnQuery_Click);
     connect(btnCopy, &QPushButton::clicked, this, &FrmMain_Admin::btnCopy_Click);
+    connect(btnPrint, &QPushButton::clicked, this, &FrmMain_Admin::btnPrint_Click);
     connect(BtnClose, &QPushButton::clicked, this, &FrmMain_Admin::BtnClose_Click);
     connect(btnRecAdd, &QPushButton::clicked, this, &FrmMain_Admin::btnRecAdd_Click);
     connect(btnRecEdit, &QPushButton::clicked, this, &FrmMain_Admin::btnRecEdit_Click);
     connect(btnRecDel, &QPushButton::clicked, this, &FrmMain_Admin::RecDelete);
+    connect(btnEmployeeGraph, &QPushButton::clicked, this, [this] { FrmGraph_Select::ShowModeless(this); });
 
     for (HCText *t : txtInput) {
         connect(t, &HCText::KeyPress, this, [this](int &KeyAscii) {
@@ -271,7 +269,7 @@ void FrmMain_Admin::buildControls()
     key(Qt::Key_F5, [this] { btnQuery_Click(); });
     key(Qt::Key_F2, [this] { if (btnRecAdd->isEnabled()) btnRecAdd_Click(); });
     key(Qt::Key_F4, [this] { RecDelete(); });
-    key(Qt::Key_F7, [this] { /* list printing comes with grid printing */ });
+    key(Qt::Key_F7, [this] { btnPrint_Click(); });
 }
 
 void FrmMain_Admin::Form_Load()
@@ -545,6 +543,21 @@ void FrmMain_Admin::RecDelete()
     guarded([&] { SpreadDeleteRow(spList, -2, true, true); });
     spList->Refresh();
     SafeSetFocus(spList);
+}
+
+void FrmMain_Admin::btnPrint_Click()
+{
+    SpreadPrintArgs a;
+    a.sRegKey = objectName();
+    a.sTitle = windowTitle();
+    a.sHeadLeft = g_sCompanyName;
+    a.printOT = 1;
+    a.fLeft = 0.3, a.fRight = 0.2, a.fTop = 0.5, a.fBottom = 0.5;
+    a.bPrintFoot = false;
+    a.iPrintScalingMethod = 1;
+    a.sTitleFont = 16;
+    a.bPageView = a.bPageFootView = true;
+    FpPreview()->SpreadPreview(spList, a);
 }
 
 void FrmMain_Admin::btnCopy_Click()

@@ -42,6 +42,8 @@ public:
 
     void btnQuery_Click();
     void btnCopy_Click();
+    // Prints the list through the grid print preview.
+    void btnPrint_Click();
     void btnRecAdd_Click();
     void btnRecEdit_Click();
     void BtnClose_Click();

@@ -13,6 +13,7 @@
 #include "grid/modformini.h"
 #include "grid/modwinapi.h"
 #include "grid/spreadgrid.h"
+#include "print/printflow.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -446,6 +447,44 @@ void FrmMain_Sub::BtnClose_Click()
     }
     unload();
     done(QDialog::Accepted);
+}
+
+bool FrmMain_Sub::saveBeforeOutput(const QString &lead)
+{
+    if (!btnSave->isEnabled())
+        return true; // another author's estimate: printed as stored
+    if (MsgYesNo(lead + QStringLiteral("\r\n저장 후 출력하시겠습니까?")) != MsgAnswer::Yes)
+        return true;
+    SumTotals();
+    return CheckInput() && saveAndAnnounce();
+}
+
+void FrmMain_Sub::btnPrint_Click()
+{
+    if (!saveBeforeOutput(QStringLiteral("현재 견적서의 마지막 저장된 자료가 인쇄됩니다.")))
+        return;
+    const QString stored =
+        GetSetting(g_sAppTitle, kConfig, QStringLiteral("Printer"), QPrinterInfo::defaultPrinterName());
+    const QString message = PrintEstimateFlow(this, Code(), GetNoteText(), stored);
+    if (!message.isEmpty())
+        MsgInfo(message);
+}
+
+void FrmMain_Sub::btnImage_Click()
+{
+    if (!saveBeforeOutput(QStringLiteral("현재 견적서의 마지막 저장된 자료가 이미지로 저장됩니다.")))
+        return;
+    const QString message = ExportEstimateImageFlow(this, Code(), GetNoteText());
+    if (!message.isEmpty())
+        MsgInfo(message);
+}
+
+void FrmMain_Sub::btnReceipt_Click()
+{
+    // The statement shows the editor's estimate as it stands, saved or not.
+    const QString message = PrintStatementFlow(this, CurrentEstimate());
+    if (!message.isEmpty())
+        MsgInfo(message);
 }
 
 void FrmMain_Sub::txtData_Enter1()

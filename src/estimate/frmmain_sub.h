@@ -80,6 +80,9 @@ public:
     void btnSave_Click();
     void BtnClose_Click();
     void btnAutoInput_Click();
+    void btnPrint_Click();
+    void btnImage_Click();
+    void btnReceipt_Click();
     void txtData_Enter1();
 
 signals:
@@ -113,6 +116,9 @@ private:
     // Saves and, on success, remembers the supplier and announces the save;
     // on failure shows one message and changes nothing on the screen.
     bool saveAndAnnounce();
+    // The question before printing or saving the page: the stored estimate
+    // is what comes out. False when the user's save was refused or failed.
+    bool saveBeforeOutput(const QString &lead);
     void unload();
 
     int m_eUpdateMode = 1;

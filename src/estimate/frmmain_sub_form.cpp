@@ -277,11 +277,9 @@ void FrmMain_Sub::buildWindow()
         QPushButton *b = button;
         connect(shortcut, &QShortcut::activated, this, [this, b] { clickIfEnabled(b); });
     }
-    // Printing, the image and the statement come with the print engine; until
-    // then the buttons keep their enabling rules and say what is missing.
-    for (QPushButton *b : {btnPrint, btnImage, btnReceipt})
-        connect(b, &QPushButton::clicked, this,
-                [] { MsgInfo(QStringLiteral("인쇄 기능이 아직 설치되지 않았습니다.")); });
+    connect(btnPrint, &QPushButton::clicked, this, &FrmMain_Sub::btnPrint_Click);
+    connect(btnImage, &QPushButton::clicked, this, &FrmMain_Sub::btnImage_Click);
+    connect(btnReceipt, &QPushButton::clicked, this, &FrmMain_Sub::btnReceipt_Click);
 }
 
 void FrmMain_Sub::designGrid()

@@ -66,6 +66,9 @@ public:
             painter->fillRect(r, ColorFromNumber(back));
         }
         QString text = m->DisplayText(col, row);
+        // A merged cell shows its text once, in the first row of the area.
+        if (m->ColMerge(col) && row > 1 && m->MergesWith(col, row - 1, row))
+            text.clear();
         if (!text.isEmpty()) {
             const long fore = m->ForeColor(col, row);
             // A cell's own text colour (a red state, a blue name) stays on the
@@ -539,6 +542,56 @@ long SpreadGrid::ForeColor() const
 {
     const long c = m_model->ForeColor(m_col, m_row);
     return c < 0 ? 0 : c;
+}
+
+void SpreadGrid::SetColMerge(int mode)
+{
+    m_model->SetColMerge(m_col, mode);
+    viewport()->update();
+}
+
+void SpreadGrid::InsertCols(int col, int count)
+{
+    const int cols = MaxCols();
+    if (col < 1 || col > cols || count < 1)
+        return;
+    count = std::min(count, cols - col + 1);
+    m_colWidths.resize(size_t(cols) + 1, DefaultColWidth);
+    m_colWidths.insert(m_colWidths.begin() + col, size_t(count), DefaultColWidth);
+    m_colWidths.resize(size_t(cols) + 1);
+    m_sortAscending.clear();
+    m_settingWidths = true;
+    m_model->InsertColumnsAt(col, count);
+    m_model->SetMaxCols(cols);
+    m_settingWidths = false;
+    applyColumnWidths(col, cols);
+    m_settingWidths = true;
+    for (int c = col; c <= cols; ++c)
+        setColumnHidden(c - 1, m_model->ColHidden(c));
+    m_settingWidths = false;
+    syncSpans();
+}
+
+void SpreadGrid::DeleteCols(int col, int count)
+{
+    const int cols = MaxCols();
+    if (col < 1 || col > cols || count < 1)
+        return;
+    count = std::min(count, cols - col + 1);
+    m_colWidths.resize(size_t(cols) + 1, DefaultColWidth);
+    m_colWidths.erase(m_colWidths.begin() + col, m_colWidths.begin() + col + count);
+    m_colWidths.resize(size_t(cols) + 1, DefaultColWidth);
+    m_sortAscending.clear();
+    m_settingWidths = true;
+    m_model->RemoveColumnsAt(col, count);
+    m_model->SetMaxCols(cols);
+    m_settingWidths = false;
+    applyColumnWidths(col, cols);
+    m_settingWidths = true;
+    for (int c = col; c <= cols; ++c)
+        setColumnHidden(c - 1, m_model->ColHidden(c));
+    m_settingWidths = false;
+    syncSpans();
 }
 
 void SpreadGrid::AddCellSpan(int col, int row, int cols, int rows)

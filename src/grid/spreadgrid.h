@@ -1,6 +1,7 @@
 #pragma once
 
 #include "grid/spreadmodel.h"
+#include "grid/spreadprint.h"
 
 #include <QHeaderView>
 #include <QPersistentModelIndex>
@@ -128,11 +129,29 @@ public:
     void SetRowHidden(bool hidden) { m_model->SetRowHidden(m_row, hidden); }
     bool ColHidden() const { return m_model->ColHidden(m_col); }
     void SetColHidden(bool hidden) { m_model->SetColHidden(m_col, hidden); }
+    // Merging of equal cells down the column Col (see SpreadModel::ColMerge).
+    int ColMerge() const { return m_model->ColMerge(m_col); }
+    void SetColMerge(int mode);
+    QString ColID() const { return m_model->ColID(m_col); }
+    void SetColID(const QString &id) { m_model->SetColID(m_col, id); }
+    // Colour of the grid lines on paper and in the print preview.
+    long GridColor() const { return m_gridColor; }
+    void SetGridColor(long color) { m_gridColor = color; }
 
     // Rows: MaxRows stays; InsertRows pushes the last rows out (grow MaxRows
     // first), DeleteRows brings empty rows in at the end.
     void InsertRows(int row, int count) { m_model->InsertRows(row, count); }
     void DeleteRows(int row, int count) { m_model->DeleteRows(row, count); }
+    // Columns the same way: MaxCols stays; InsertCols pushes the last
+    // columns out (grow MaxCols first), DeleteCols brings empty ones in at
+    // the end. Widths move with their columns.
+    void InsertCols(int col, int count);
+    void DeleteCols(int col, int count);
+
+    // Print settings: margins, orientation, header and footer, options and
+    // the range a print covers (spreadprint.h).
+    SpreadPrintSettings &PrintSettings() { return m_print; }
+    const SpreadPrintSettings &PrintSettings() const { return m_print; }
     void SetActiveCell(int col, int row);
     bool ReDraw() const { return m_redraw; }
     void SetReDraw(bool redraw);
@@ -273,4 +292,6 @@ private:
     int m_backColorStyle = 0;
     long m_selBackColor = -1;
     int m_textTip = 0;
+    long m_gridColor = 12632256; // RGB(192, 192, 192)
+    SpreadPrintSettings m_print;
 };

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <deque>
+#include <functional>
 #include <unordered_set>
 
 namespace {
@@ -225,12 +226,16 @@ void SpreadModel::SetMaxCols(int cols)
         for (int c = old; c < cols; ++c)
             m_cols[size_t(c)].Resize(m_rows);
         m_colHidden.resize(size_t(cols), 0);
+        m_colMerge.resize(size_t(cols), 0);
+        m_colId.resize(size_t(cols));
         endInsertColumns();
         return;
     }
     beginRemoveColumns(QModelIndex(), cols, old - 1);
     m_cols.resize(size_t(cols));
     m_colHidden.resize(size_t(cols));
+    m_colMerge.resize(size_t(cols));
+    m_colId.resize(size_t(cols));
     for (auto it = m_formulas.begin(); it != m_formulas.end();)
         it = int(quint32(it->first)) > cols ? m_formulas.erase(it) : std::next(it);
     for (auto it = m_tags.begin(); it != m_tags.end();)
@@ -594,6 +599,112 @@ void SpreadModel::SetColHidden(int col, bool hidden)
         return;
     m_colHidden[size_t(col - 1)] = hidden;
     emit ColHiddenChanged(col, hidden);
+}
+
+void SpreadModel::InsertColumnsAt(int col, int count)
+{
+    if (col < 1 || col > MaxCols() + 1 || count < 1)
+        return;
+    const size_t at = size_t(col - 1);
+    beginInsertColumns(QModelIndex(), col - 1, col - 1 + count - 1);
+    TextColumn empty;
+    empty.Resize(m_rows);
+    m_cols.insert(m_cols.begin() + long(at), size_t(count), empty);
+    m_colHidden.insert(m_colHidden.begin() + long(at), size_t(count), 0);
+    m_colMerge.insert(m_colMerge.begin() + long(at), size_t(count), 0);
+    m_colId.insert(m_colId.begin() + long(at), size_t(count), QString());
+    remapColumns([&](int c) { return c >= col ? c + count : c; });
+    auto shift = [&](auto &prop) { prop.InsertCols(col, count); };
+    shift(m_back), shift(m_fore), shift(m_fontSize), shift(m_bold), shift(m_lock);
+    shift(m_hAlign), shift(m_vAlign), shift(m_type);
+    endInsertColumns();
+}
+
+void SpreadModel::RemoveColumnsAt(int col, int count)
+{
+    if (col < 1 || col > MaxCols() || count < 1)
+        return;
+    count = std::min(count, MaxCols() - col + 1);
+    const auto at = long(col - 1);
+    beginRemoveColumns(QModelIndex(), col - 1, col - 1 + count - 1);
+    m_cols.erase(m_cols.begin() + at, m_cols.begin() + at + count);
+    m_colHidden.erase(m_colHidden.begin() + at, m_colHidden.begin() + at + count);
+    m_colMerge.erase(m_colMerge.begin() + at, m_colMerge.begin() + at + count);
+    m_colId.erase(m_colId.begin() + at, m_colId.begin() + at + count);
+    remapColumns([&](int c) { return c < col ? c : (c < col + count ? -1 : c - count); });
+    auto remove = [&](auto &prop) { prop.RemoveCols(col, count); };
+    remove(m_back), remove(m_fore), remove(m_fontSize), remove(m_bold), remove(m_lock);
+    remove(m_hAlign), remove(m_vAlign), remove(m_type);
+    endRemoveColumns();
+}
+
+void SpreadModel::remapColumns(const std::function<int(int)> &map)
+{
+    auto remap = [&](auto &hash) {
+        std::remove_reference_t<decltype(hash)> moved;
+        for (auto it = hash.cbegin(); it != hash.cend(); ++it) {
+            const int c = int(quint32(it.key()));
+            const int nc = c == 0 ? 0 : map(c);
+            if (nc >= 0)
+                moved.insert(key(nc, int(quint32(it.key() >> 32))), it.value());
+        }
+        hash.swap(moved);
+    };
+    remap(m_headerTexts);
+    remap(m_tags);
+    for (auto it = m_spans.begin(); it != m_spans.end();) {
+        const int nc = it->col < 1 ? it->col : map(it->col);
+        if (nc < 0) {
+            it = m_spans.erase(it);
+        } else {
+            it->col = nc;
+            ++it;
+        }
+    }
+    if (m_formulas.empty())
+        return;
+    // Formulas move with their cells and are read again where they now
+    // stand, so that relative references keep pointing at the same
+    // neighbours.
+    std::unordered_map<quint64, FormulaCell> formulas;
+    for (auto &[k, f] : m_formulas) {
+        const int row = int(k >> 32), nc = map(int(quint32(k)));
+        if (nc < 0)
+            continue;
+        f.compiled = formula::Compile(f.source, m_refStyle == 2 ? formula::RefStyle::R1C1 : formula::RefStyle::A1, row, nc);
+        formulas.emplace(key(nc, row), std::move(f));
+    }
+    m_formulas.swap(formulas);
+    structureChanged();
+}
+
+void SpreadModel::SetColMerge(int col, int mode)
+{
+    if (col == -1) {
+        std::fill(m_colMerge.begin(), m_colMerge.end(), char(mode));
+    } else if (col >= 1 && col <= MaxCols()) {
+        m_colMerge[size_t(col - 1)] = char(mode);
+    } else {
+        return;
+    }
+    changed(col, -1);
+}
+
+bool SpreadModel::MergesWith(int col, int rowAbove, int row) const
+{
+    const int mode = ColMerge(col);
+    if (mode == 0 || rowAbove < 1 || row > m_rows || rowAbove >= row)
+        return false;
+    const TextColumn &c = m_cols[size_t(col - 1)];
+    if (c.IsEmpty(row - 1) || c.IsEmpty(rowAbove - 1) || c.Get(row - 1) != c.Get(rowAbove - 1))
+        return false;
+    return mode == 1 || (col > 1 && MergesWith(col - 1, rowAbove, row));
+}
+
+void SpreadModel::SetColID(int col, const QString &id)
+{
+    if (col >= 1 && col <= MaxCols())
+        m_colId[size_t(col - 1)] = id;
 }
 
 void SpreadModel::AddCellSpan(int col, int row, int cols, int rows)

@@ -7,6 +7,7 @@
 #include <QAbstractTableModel>
 #include <QFont>
 #include <QHash>
+#include <functional>
 #include <optional>
 #include <unordered_map>
 #include <vector>
@@ -118,6 +119,24 @@ public:
     bool ColHidden(int col) const { return col >= 1 && col <= MaxCols() && m_colHidden[size_t(col - 1)]; }
     void SetColHidden(int col, bool hidden);
 
+    // Columns in the middle: InsertColumnsAt adds count empty columns before
+    // col (MaxCols grows), RemoveColumnsAt removes them (MaxCols shrinks).
+    // Everything of the columns moves with them; formulas keep their
+    // relative references.
+    void InsertColumnsAt(int col, int count);
+    void RemoveColumnsAt(int col, int count);
+
+    // Merging of equal neighbouring cells in a column: 0 none, 1 always,
+    // 2 only within the merged areas of the column before it.
+    int ColMerge(int col) const { return col >= 1 && col <= MaxCols() ? m_colMerge[size_t(col - 1)] : 0; }
+    void SetColMerge(int col, int mode);
+    // Whether the cell of a row merges with the cell of an earlier row
+    // (the row printed or shown just above it). Empty cells never merge.
+    bool MergesWith(int col, int rowAbove, int row) const;
+    // A column's own identifier.
+    QString ColID(int col) const { return col >= 1 && col <= MaxCols() ? m_colId[size_t(col - 1)] : QString(); }
+    void SetColID(int col, const QString &id);
+
     // Cell spans (data or header), kept for painting and printing.
     struct Span
     {
@@ -181,6 +200,9 @@ private:
     QString headerText(int col, int headerIndex) const;
     bool matches(const QString &cell, const QString &text, int flags) const;
     void structureChanged();
+    // Moves everything keyed by column (header texts, tags, spans, formulas);
+    // map gives a column's new number, -1 when it goes.
+    void remapColumns(const std::function<int(int)> &map);
     void applyOrder(const std::vector<int> &order);
     void recomputeFrom(const std::vector<quint64> &changedCells);
     void compute(quint64 k);
@@ -197,6 +219,8 @@ private:
     QHash<quint64, QString> m_tags;
     std::vector<char> m_rowHidden;
     std::vector<char> m_colHidden;
+    std::vector<char> m_colMerge;
+    std::vector<QString> m_colId;
     int m_hiddenRowCount = 0;
     std::vector<Span> m_spans;
 

@@ -17,6 +17,7 @@
 #include "app/qttranslations.h"
 #include "app/siteconfig.h"
 #include "db/dbservice.h"
+#include "grid/cfppreview.h"
 
 #include <QApplication>
 #include <QDir>
@@ -44,8 +45,7 @@ static QString accountSection(StartMode mode)
 bool AppInit(StartMode mode)
 {
     g_nOSType = GetOSTypeCode();
-    // The grid print-preview object comes with grid printing; until then
-    // there is nothing to create here.
+    FpPreview()->SetAppName(g_sAppTitle);
     const DbAccount account = SiteDbAccount(accountSection(mode));
     if (account.user.isEmpty()) {
         // Only the administrators' computers carry the administrators' account.
@@ -64,8 +64,8 @@ bool AppInit(StartMode mode)
 void DestroyApp()
 {
     // The grid print-preview object is the only application-wide object the
-    // shutdown releases; it comes with grid printing. The database connection
-    // closes when the process ends.
+    // shutdown releases. The database connection closes when the process ends.
+    ReleaseFpPreview();
 }
 
 namespace {

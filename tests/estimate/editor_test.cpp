@@ -3,6 +3,8 @@
 
 #include "estimatedb.h"
 
+#include "common/dbproxy.h"
+
 #include "app/settings.h"
 #include "controls/hcdateadv.h"
 #include "controls/hctext.h"
@@ -394,6 +396,138 @@ TEST_F(EditorTest, FailedSaveThenCorrectedSaveStoresEverythingOnce)
     EXPECT_EQ(Value(*admin, u"SELECT SUM(estid_total) FROM estimate_detail WHERE estim_code = %1"_qs.arg(code)),
               u"3300.00"_qs);
     EXPECT_EQ(editor->txtData[0]->Text(), today + u"0001"_qs);
+}
+
+// Types into a cell of line 1 the way a user does: the first key opens the
+// cell's edit box, Enter commits it.
+void typeCell(FrmMain_Sub &e, int col, const QString &text)
+{
+    e.spList->SetActiveCell(col, 1);
+    e.spList->setFocus();
+    QTest::keyClick(e.spList, text.at(0).toLatin1());
+    QWidget *cellEditor = QApplication::focusWidget();
+    ASSERT_NE(cellEditor, e.spList);
+    QTest::keyClicks(cellEditor, text.mid(1));
+    QTest::keyClick(cellEditor, Qt::Key_Return);
+    QApplication::processEvents();
+}
+
+struct RoadCase
+{
+    const char *name;
+    const char *count, *price; // as typed
+    int vat;
+    const char *countCell, *priceCell, *supply, *total; // as the grid and the database hold them
+};
+
+class AmountRoad : public EditorTest, public testing::WithParamInterface<RoadCase>
+{};
+
+// The same digits everywhere: typed, in the cell, stored, and in the editor
+// opened again.
+TEST_P(AmountRoad, TypedShownStoredAndReopenedAlike)
+{
+    const RoadCase &c = GetParam();
+    FrmMain_Sub &e = open(1);
+    QApplication::setActiveWindow(&e);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&e));
+    fillRecipient(u"편집기 금액 %1"_qs.arg(QLatin1String(c.name)));
+    e.optVat[c.vat]->click();
+    e.btnRecAdd->click();
+    e.spList->SetText(ItemColName, 1, u"품목"_qs);
+    typeCell(e, ItemColQty, QString::fromLatin1(c.count));
+    typeCell(e, ItemColPrice, QString::fromLatin1(c.price));
+    e.BtnClose->setFocus();
+    QApplication::processEvents();
+    const QStringList shown = {e.spList->GetText(ItemColQty, 1), e.spList->GetText(ItemColPrice, 1),
+                               e.spList->GetText(ItemColSupply, 1), e.spList->GetText(ItemColTotal, 1)};
+    const QStringList expected = {QString::fromLatin1(c.countCell), QString::fromLatin1(c.priceCell),
+                                  QString::fromLatin1(c.supply), QString::fromLatin1(c.total)};
+    EXPECT_EQ(shown, expected);
+    EXPECT_EQ(e.txtData[18]->Text(), Amount::Parse(QString::fromLatin1(c.total))->DisplayText());
+    ASSERT_TRUE(save());
+    const long code = e.Code();
+    EXPECT_EQ(Value(*admin, u"SELECT CONCAT_WS(',', estid_count, estid_price, estid_supply, estid_total)"
+                             " FROM estimate_detail WHERE estim_code = %1"_qs.arg(code)),
+              expected.join(u','));
+    EXPECT_EQ(masterValue(u"estim_total"_qs), QString::fromLatin1(c.total));
+    messages.answer = MsgAnswer::No;
+    e.BtnClose->click();
+    FrmMain_Sub &again = open(2, code);
+    EXPECT_EQ((QStringList{again.spList->GetText(ItemColQty, 1), again.spList->GetText(ItemColPrice, 1),
+                           again.spList->GetText(ItemColSupply, 1), again.spList->GetText(ItemColTotal, 1)}),
+              expected);
+    EXPECT_EQ(again.txtData[18]->Text(), Amount::Parse(QString::fromLatin1(c.total))->DisplayText());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AmountRoad,
+    testing::Values(
+        // Regression: "1,000" x "2,500" showed 2,500,000 and stored 1 x 2.
+        RoadCase{"separators", "1,000", "2,500", 1, "1000.00", "2500.00", "2500000.00", "2750000.00"},
+        // Regression: the amount was computed from 12345.678, not from the
+        // 12,345.68 the cell showed.
+        RoadCase{"third_decimal", "3", "12345.678", 1, "3.00", "12345.68", "37037.04", "40740.74"},
+        RoadCase{"half_cent_separate", "1.5", "0.33", 1, "1.50", "0.33", "0.50", "0.55"},
+        RoadCase{"half_cent_included", "1.5", "0.33", 0, "1.50", "0.33", "0.45", "0.50"},
+        RoadCase{"exact_half_separate", "0.01", "14.50", 1, "0.01", "14.50", "0.15", "0.16"},
+        RoadCase{"exact_half_included", "0.01", "14.50", 0, "0.01", "14.50", "0.14", "0.15"}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+// Regression: a line deleted in the editor came back in the database after a
+// failed save, and the next save stored totals that did not match the lines.
+TEST_F(EditorTest, FailedSaveAfterALineDeletionChangesNothing)
+{
+    open(1);
+    fillRecipient(u"편집기 삭제후 실패"_qs);
+    addLine(u"지울 품목"_qs, u"1"_qs, u"100"_qs);
+    addLine(u"남길 품목"_qs, u"2"_qs, u"200"_qs);
+    ASSERT_TRUE(save());
+    const long code = editor->Code();
+    editor->spList->SetActiveCell(2, 1);
+    messages.answer = MsgAnswer::Yes;
+    editor->btnRecDel->click();
+    editor->spList->SetText(ItemColName, 1, QString(300, QChar(u'가'))); // refused by the server
+    EXPECT_FALSE(save());
+    EXPECT_EQ(Value(*admin, u"SELECT COUNT(*) FROM estimate_detail WHERE estim_code = %1"_qs.arg(code)), u"2"_qs);
+    EXPECT_EQ(editor->spList->MaxRows(), 1);
+
+    editor->spList->SetText(ItemColName, 1, u"남길 품목"_qs);
+    ASSERT_TRUE(save());
+    EXPECT_EQ(Value(*admin, u"SELECT GROUP_CONCAT(estid_name) FROM estimate_detail WHERE estim_code = %1"_qs.arg(code)),
+              u"남길 품목"_qs);
+    EXPECT_EQ(masterValue(u"estim_total"_qs), u"440.00"_qs);
+    EXPECT_EQ(Value(*admin, u"SELECT SUM(estid_total) FROM estimate_detail WHERE estim_code = %1"_qs.arg(code)),
+              u"440.00"_qs);
+}
+
+// Regression: with the server gone, one save showed the same connection box
+// five times and more before its own message.
+TEST_F(EditorTest, ServerGoneDuringASaveShowsOneMessageAndKeepsTheInput)
+{
+    Ini::Write(home.SitePath(), u"Database"_qs, u"Compression"_qs, u"0"_qs);
+    testenv::DbProxy proxy(testenv::DbPort());
+    DBClose();
+    const DbAccount a = SiteDbAccount(QStringLiteral("InhouseDB"));
+    ASSERT_TRUE(DBInit(u"127.0.0.1"_qs, a.user, a.password, a.database, -1, u"euckr"_qs, proxy.Port()));
+    open(1);
+    fillRecipient(u"편집기 서버없음"_qs);
+    addLine(u"품목"_qs, u"1"_qs, u"1000"_qs);
+    proxy.Refuse(true);
+    admin->query(u"KILL %1"_qs.arg(MainConnection()->thread_id()), true);
+    EXPECT_FALSE(save());
+    ASSERT_EQ(messages.seen.size(), 2u); // the question, then one message
+    EXPECT_EQ(messages.seen[0].text, u"저장하시겠습니까?"_qs);
+    EXPECT_TRUE(messages.seen[1].text.contains(u"입력한 내용은 그대로 있습니다"_qs)) << messages.seen[1].text.toStdString();
+    EXPECT_EQ(editor->txtData[1]->Text(), u"편집기 서버없음"_qs);
+    EXPECT_EQ(editor->spList->GetText(ItemColName, 1), u"품목"_qs);
+
+    proxy.Refuse(false);
+    ASSERT_TRUE(save());
+    EXPECT_EQ(Value(*admin, u"SELECT COUNT(*) FROM estimate_master WHERE estim_r_printname = '편집기 서버없음'"_qs),
+              u"1"_qs);
+    editor.reset();
+    DBClose();
 }
 
 } // namespace

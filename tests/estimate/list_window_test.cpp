@@ -9,6 +9,9 @@
 #include "app/settings.h"
 #include "controls/hcterm.h"
 #include "controls/hctext.h"
+#include "grid/cfppreview.h"
+#include "grid/frmspprint_preview.h"
+#include "grid/spreadpreviewview.h"
 #include "grid/modwinapi.h"
 #include "grid/spreadgrid.h"
 
@@ -117,6 +120,35 @@ TEST_F(ListWindowTest, CaptionAndGridLayout)
         w->spList->SetCol(c);
         EXPECT_TRUE(w->spList->ColHidden()) << c;
     }
+}
+
+// 인쇄 F7 hands the list to the print preview with the window's caption as
+// title, the company at the left, the list's margins and no footer.
+TEST_F(ListWindowTest, PrintOpensThePreviewOfTheListWithItsArguments)
+{
+    search();
+    ASSERT_TRUE(w->btnPrint->isEnabled());
+    FpPreview()->SetAppName(u"OrvinEstimate"_qs);
+    int rows = 0;
+    QTimer::singleShot(0, [&] {
+        auto *p = qobject_cast<FrmSPPrint_Preview *>(QApplication::activeModalWidget());
+        ASSERT_TRUE(p);
+        for (int page = 0; page < p->fpSpreadPreview->Layout().RowBandCount(); ++page)
+            rows += int(p->fpSpreadPreview->Layout().RowsOnPage(page).size());
+        p->BtnClose_Click();
+    });
+    w->btnPrint->click();
+    EXPECT_EQ(rows, w->spList->MaxRows());
+    const SpreadPrintSettings &ps = w->spList->PrintSettings();
+    EXPECT_EQ(ps.header, SpreadHeaderText(w->windowTitle(), g_sCompanyName, QString(), 16));
+    EXPECT_EQ(ps.footer, QString());
+    EXPECT_EQ((std::vector<int>{ps.marginLeft, ps.marginRight, ps.marginTop, ps.marginBottom}),
+              (std::vector<int>{432, 288, 720, 720}));
+    EXPECT_EQ(ps.orientation, 1);
+    EXPECT_EQ(PrintState().regKey, u"FrmMain_Admin"_qs);
+    EXPECT_EQ(PrintState().scalingAllowed, 1);
+    EXPECT_TRUE(messages.seen.empty());
+    ReleaseFpPreview();
 }
 
 TEST_F(ListWindowTest, StatesAndPeriod)

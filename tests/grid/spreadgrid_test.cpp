@@ -116,17 +116,21 @@ TEST_F(SpreadGridTest, LeaveCellCanKeepTheActiveCell)
 
 TEST_F(SpreadGridTest, TypingIntoACellReportsChange)
 {
+    testenv::Messages messages;
     QSignalSpy changes(grid(), &SpreadGrid::Change);
     grid()->SetCol(3);
     grid()->SetRow(-1);
     grid()->SetCellTypeNumber(0, 0, 1000, true);
     grid()->SetActiveCell(3, 2);
-    type(QStringLiteral("1500")); // beyond the limit: refused
+    type(QStringLiteral("1500")); // beyond the limit: refused, and the user is told once
     EXPECT_EQ(grid()->GetText(3, 2), QStringLiteral("r2c3"));
     EXPECT_EQ(changes.count(), 0);
+    ASSERT_EQ(messages.seen.size(), 1u);
+    EXPECT_TRUE(messages.seen[0].text.contains(QStringLiteral("1,000.00"))) << messages.seen[0].text.toStdString();
     grid()->SetActiveCell(3, 2);
     type(QStringLiteral("750"));
     EXPECT_EQ(grid()->GetText(3, 2), QStringLiteral("750"));
+    EXPECT_EQ(messages.seen.size(), 1u);
     ASSERT_EQ(changes.count(), 1);
     EXPECT_EQ(changes.first(), (QVariantList{3, 2}));
     grid()->SetText(3, 3, QStringLiteral("5")); // code writes are no user change

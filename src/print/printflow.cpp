@@ -1,0 +1,183 @@
+#include "printflow.h"
+
+#include "print/frmprintpreview.h"
+#include "print/printengine.h"
+#include "print/printestimate.h"
+#include "print/printstatement.h"
+#include "db/dbtransaction.h"
+#include "estimate/estimatestore.h"
+#include "send/sendglobals.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+const QString kNoPrinterMessage = QStringLiteral("연결된 프린트기가 없습니다. 프린트 연결 후 재시작 하세요.");
+const QString kPrintFailedMessage =
+    QStringLiteral("정상적으로 수행할 수 없습니다.") + QStringLiteral("\r\n\r\n") + QStringLiteral("프린터가 설치되어있는지 확인하세요.");
+
+const QString kNoStatementPrinterMessage = QStringLiteral("시스템에 설치된 프린터를 찾을 수 없습니다.");
+
+namespace {
+const QString kPrintReadFailed = QStringLiteral("견적서를 읽지 못해 인쇄하지 않았습니다.");
+const QString kImageReadFailed = QStringLiteral("견적서를 읽지 못해 이미지를 저장하지 않았습니다.");
+} // namespace
+
+namespace {
+
+QString SaveFailedMessage(const QString &path)
+{
+    return QStringLiteral("파일을 저장하지 못했습니다.") + QStringLiteral("\r\n\r\n") + QDir::toNativeSeparators(path);
+}
+
+QString ChooseWithDialog(QWidget *parent, const QString &proposedName)
+{
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        folder = QDir::homePath();
+    QFileDialog dialog(parent, QStringLiteral("이미지 저장"), folder);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    const QString bmpFilter = QStringLiteral("Pictuer (*.bmp)");
+    const QString pdfFilter = QStringLiteral("PDF (*.pdf)");
+    dialog.setNameFilters({bmpFilter, pdfFilter});
+    dialog.setDefaultSuffix(QStringLiteral("bmp"));
+    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog, pdfFilter](const QString &filter) {
+        dialog.setDefaultSuffix(filter == pdfFilter ? QStringLiteral("pdf") : QStringLiteral("bmp"));
+    });
+    dialog.selectFile(proposedName);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return QString();
+    return dialog.selectedFiles().constFirst();
+}
+
+} // namespace
+
+QString SelectStoredPrinter(const QString &storedPrinter)
+{
+    if (InstalledPrinters().isEmpty())
+        return kNoPrinterMessage;
+    SelectPrinterByName(storedPrinter); // no match: the current printer stays
+    return QString();
+}
+
+QString PrintEstimateOnPrinter(long estimCode, const QString &noteText, const QString &storedPrinter)
+{
+    const QString previous = CurrentPrinterName();
+    const QString message = SelectStoredPrinter(storedPrinter);
+    if (!message.isEmpty())
+        return message;
+
+    QString result;
+    const StoreResult read = PrintEstimate(nullptr, estimCode, 8, noteText);
+    if (!read.ok()) {
+        PrinterAbortDoc();
+        result = StoreFailureText(read, kPrintReadFailed);
+    } else if (!PrinterEndDoc()) {
+        result = kPrintFailedMessage;
+    }
+    // The stored printer was chosen for this job only.
+    SelectPrinterByName(previous);
+    return result;
+}
+
+QString PrintEstimateFlow(QWidget *parent, long estimCode, const QString &noteText, const QString &storedPrinter)
+{
+    FrmPrintPreview preview(parent);
+    const StoreResult read = PrintEstimate(&preview.picPaper(), estimCode, 1, noteText);
+    if (!read.ok())
+        return StoreFailureText(read, kPrintReadFailed);
+    preview.exec();
+    if (!preview.PrnOK())
+        return QString();
+    return PrintEstimateOnPrinter(estimCode, noteText, storedPrinter);
+}
+
+QString EstimateImageFileName(const QString &printName, const QString &serial)
+{
+    QString name = printName;
+    for (const QChar c : {u'\\', u'/', u':', u'*', u'?', u'"', u'<', u'>', u'|'})
+        name.remove(c);
+    return name + QLatin1Char('(') + serial + QLatin1Char(')');
+}
+
+QString SaveEstimateImage(const QString &path, long estimCode, const QString &noteText)
+{
+    if (path.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive)) {
+        std::unique_ptr<PrinterSurface> pdf = PrinterSurface::PdfFile(path);
+        const StoreResult read = PrintEstimate(pdf.get(), estimCode, 8, noteText);
+        if (!read.ok()) {
+            pdf->AbortDoc();
+            QFile::remove(path);
+            return StoreFailureText(read, kImageReadFailed);
+        }
+        return pdf->EndDoc() ? QString() : SaveFailedMessage(path);
+    }
+
+    PagePicture page;
+    const StoreResult read = PrintEstimate(&page, estimCode, 1, noteText);
+    if (!read.ok())
+        return StoreFailureText(read, kImageReadFailed);
+    if (!page.Image().save(path, "BMP"))
+        return SaveFailedMessage(path);
+    if (!ConvertBMPtoJPG(path, 1, 0))
+        return SaveFailedMessage(JpegBesideBmp(path));
+    return QString();
+}
+
+QString ExportEstimateImageFlow(QWidget *parent, long estimCode, const QString &noteText, const ChooseFile &chooseFile)
+{
+    Estimate estimate;
+    const StoreResult read = LoadEstimate(estimCode, &estimate);
+    if (!read.ok())
+        return StoreFailureText(read, kImageReadFailed);
+    const QString proposed = EstimateImageFileName(estimate.rPrintName, estimate.serial) + QStringLiteral(".bmp");
+    const QString path = chooseFile ? chooseFile(parent, proposed) : ChooseWithDialog(parent, proposed);
+    if (path.isEmpty())
+        return QString();
+    return SaveEstimateImage(path, estimCode, noteText);
+}
+
+StoreResult RecordStatementPrinted(long estimCode)
+{
+    // Only the first print is recorded, in a transaction of its own: it
+    // stays whatever becomes of the editor's unsaved input.
+    const QString sql = QStringLiteral("UPDATE estimate_master SET estim_receipt_datetime = NOW() WHERE estim_code = ")
+        + QString::number(estimCode) + QStringLiteral(" AND estim_receipt_datetime IS NULL");
+    StoreResult r;
+    DbTransaction tx;
+    if (tx.IsOpen() && tx.Exec(sql) >= 0 && tx.Commit()) {
+        r.status = StoreStatus::Done;
+        return r;
+    }
+    r.status = tx.ConnectionLost() ? StoreStatus::NoConnection : StoreStatus::Failed;
+    r.errorNumber = tx.ErrorNumber();
+    r.errorText = tx.ErrorText();
+    return r;
+}
+
+QString PrintStatementFlow(QWidget *parent, const Estimate &sheet)
+{
+    if (InstalledPrinters().isEmpty())
+        return kNoStatementPrinterMessage;
+    bool printed = false;
+    g_bMailSent = false;
+    {
+        FrmPrintPreview preview(parent);
+        PrintStatement(&preview.picPaper(), sheet);
+        preview.exec();
+        printed = preview.PrnOK();
+    }
+    if (!printed)
+        return QString();
+    const StoreResult recorded = RecordStatementPrinted(sheet.code);
+    if (!recorded.ok())
+        return StoreFailureText(recorded, QStringLiteral("명세서 발행일시를 기록하지 못해 인쇄하지 않았습니다."));
+    // A statement mailed from the preview is not printed as well.
+    if (g_bMailSent)
+        return QString();
+    QString error;
+    return PrintStatement(nullptr, sheet, &error) ? QString() : kPrintFailedMessage;
+}

@@ -1,0 +1,301 @@
+// Saving an estimate without a window, against the test server: every road
+// of a save, and every way it can break, must leave the database either with
+// the whole estimate or exactly as before, and the value as it was.
+
+#include "estimatedb.h"
+
+#include "common/dbproxy.h"
+
+#include "db/dbtransaction.h"
+#include "estimate/estimaterecords.h"
+
+#include <thread>
+
+using namespace estimatetest;
+
+namespace {
+
+Amount A(const char *text)
+{
+    return *Amount::Parse(QString::fromLatin1(text));
+}
+
+EstimateLine line(const char *name, const char *count, const char *price)
+{
+    EstimateLine l;
+    l.name = QString::fromUtf8(name);
+    l.count = A(count);
+    l.price = A(price);
+    return l;
+}
+
+class SaveTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        admin = testenv::AdminConnection(u"vorn_inhouse"_qs);
+        ASSERT_TRUE(admin) << "test server not reachable";
+        Exec(*admin, u"DELETE FROM estimate_master WHERE estim_r_printname LIKE '저장시험%'"_qs);
+        // Uncompressed, so that the relay can see the statements.
+        Ini::Write(home.SitePath(), u"Database"_qs, u"Compression"_qs, u"0"_qs);
+        ASSERT_TRUE(Connect(u"kimsy"_qs));
+    }
+    void TearDown() override
+    {
+        SetSaveProbe(nullptr);
+        DBClose();
+    }
+
+    // Connects the service layer through the relay instead.
+    void connectThrough(testenv::DbProxy &proxy)
+    {
+        DBClose();
+        const DbAccount a = SiteDbAccount(QStringLiteral("InhouseDB"));
+        ASSERT_TRUE(DBInit(u"127.0.0.1"_qs, a.user, a.password, a.database, -1, u"euckr"_qs, proxy.Port()));
+    }
+
+    Estimate draft(const QString &name)
+    {
+        Estimate e;
+        e.date = u"2024-05-15"_qs;
+        e.effectDate = u"30일"_qs;
+        e.rPrintName = name;
+        e.sName = u"오르빈소프트(주)"_qs;
+        e.lines = {line("모니터", "3", "1000"), line("키보드", "1.5", "0.33")};
+        return e;
+    }
+
+    // Everything stored of the estimates of one recipient, as one text.
+    QString stored(const QString &name)
+    {
+        return Value(*admin, u"SELECT GROUP_CONCAT(CONCAT_WS('|', m.estim_serial, m.estim_total, m.estim_r_name,"
+                              " d.estid_code, d.estid_name, d.estid_count, d.estid_price, d.estid_supply, d.estid_tax,"
+                              " d.estid_total) ORDER BY d.estid_code SEPARATOR ';')"
+                              " FROM estimate_master m LEFT JOIN estimate_detail d USING (estim_code)"
+                              " WHERE m.estim_r_printname = '%1'"_qs.arg(name));
+    }
+    long count(const QString &name)
+    {
+        return Value(*admin, u"SELECT COUNT(*) FROM estimate_master WHERE estim_r_printname = '%1'"_qs.arg(name))
+            .toLong();
+    }
+
+    // Kills the main connection from a second session at the n-th statement
+    // the save sends (0-based); -1 kills at COMMIT.
+    void killAt(int n)
+    {
+        auto seen = std::make_shared<int>(0);
+        SetSaveProbe([this, n, seen](const QString &sql) {
+            const bool commit = sql == u"COMMIT"_qs;
+            if ((n < 0 && commit) || (n >= 0 && *seen == n))
+                admin->query(u"KILL %1"_qs.arg(MainConnection()->thread_id()), true);
+            ++*seen;
+        });
+    }
+
+    testenv::Home home;
+    testenv::Messages messages;
+    std::unique_ptr<cMySQL> admin;
+};
+
+TEST_F(SaveTest, InsertThenUpdateInsertAndDeleteLines)
+{
+    Estimate e = draft(u"저장시험 기본"_qs);
+    ASSERT_TRUE(SaveEstimate(e, u"kimsy"_qs).ok());
+    ASSERT_GT(e.code, 0);
+    EXPECT_EQ(e.serial.size(), 13);
+    ASSERT_GT(e.lines[0].code, 0);
+    ASSERT_GT(e.lines[1].code, 0);
+    EXPECT_EQ(Value(*admin, u"SELECT CONCAT_WS('|', estim_state, estim_insemp, estim_supply, estim_tax, estim_total)"
+                             " FROM estimate_master WHERE estim_code = %1"_qs.arg(e.code)),
+              u"발행|kimsy|3000.50|300.05|3300.55"_qs);
+
+    // Change a line, delete the other, add a new one.
+    e.lines[0].price = A("2000");
+    e.deletedLines.push_back(e.lines[1].code);
+    e.lines.erase(e.lines.begin() + 1);
+    e.lines.push_back(line("설치비", "1", "50000"));
+    ASSERT_TRUE(SaveEstimate(e, u"kimsy"_qs).ok());
+    EXPECT_TRUE(e.deletedLines.empty());
+    EXPECT_EQ(Value(*admin, u"SELECT GROUP_CONCAT(CONCAT(estid_name, '=', estid_total) ORDER BY estid_code)"
+                             " FROM estimate_detail WHERE estim_code = %1"_qs.arg(e.code)),
+              u"모니터=6600.00,설치비=55000.00"_qs);
+    EXPECT_EQ(Value(*admin, u"SELECT estim_total FROM estimate_master WHERE estim_code = %1"_qs.arg(e.code)),
+              u"61600.00"_qs);
+    EXPECT_EQ(count(u"저장시험 기본"_qs), 1);
+    EXPECT_TRUE(messages.seen.empty()); // the store itself shows nothing
+}
+
+// A refused statement at any point leaves nothing, and the value unchanged.
+TEST_F(SaveTest, RefusedLineLeavesNothingAndKeepsTheValue)
+{
+    Estimate e = draft(u"저장시험 거절"_qs);
+    e.lines.push_back(line("", "1", "1"));
+    e.lines.back().name = QString(300, QChar(u'가')); // longer than the column
+    const Estimate before = e;
+    const StoreResult r = SaveEstimate(e, u"kimsy"_qs);
+    EXPECT_EQ(r.status, StoreStatus::Failed);
+    EXPECT_EQ(r.errorNumber, 1406);
+    EXPECT_EQ(e.code, 0);
+    EXPECT_EQ(e.serial, QString());
+    EXPECT_EQ(e.lines[0].code, 0);
+    EXPECT_EQ(count(u"저장시험 거절"_qs), 0);
+    EXPECT_EQ(GetSQLValue(u"SELECT @@autocommit"_qs), u"1"_qs);
+    e.lines.pop_back();
+    ASSERT_TRUE(SaveEstimate(e, u"kimsy"_qs).ok());
+    EXPECT_EQ(count(u"저장시험 거절"_qs), 1);
+}
+
+// Regression: a connection lost inside the save was reopened silently and
+// the statement re-run with autocommit on: part of the save was committed, a
+// later ROLLBACK undid nothing, and the retry stored the estimate twice.
+// Here the connection is killed before each statement of a new estimate's
+// save in turn (the master insert, two lines, the COMMIT).
+TEST_F(SaveTest, NewEstimateConnectionKilledBeforeEachStatement)
+{
+    for (int step : {0, 1, 2, -1}) {
+        SCOPED_TRACE(step);
+        const QString name = u"저장시험 새것 %1"_qs.arg(step);
+        Estimate e = draft(name);
+        killAt(step);
+        const StoreResult r = SaveEstimate(e, u"kimsy"_qs);
+        SetSaveProbe(nullptr);
+        EXPECT_EQ(r.status, StoreStatus::NoConnection);
+        EXPECT_EQ(count(name), 0) << "nothing may be committed";
+        EXPECT_EQ(e.code, 0);
+        EXPECT_EQ(e.lines[1].code, 0);
+        // The retry stores the estimate once, whole.
+        ASSERT_TRUE(SaveEstimate(e, u"kimsy"_qs).ok());
+        EXPECT_EQ(count(name), 1);
+        EXPECT_EQ(Value(*admin, u"SELECT COUNT(*) FROM estimate_detail WHERE estim_code = %1"_qs.arg(e.code)), u"2"_qs);
+    }
+    EXPECT_TRUE(messages.seen.empty());
+}
+
+// The same for an existing estimate: an update, a deletion, an update of a
+// line, an insert of a line, the COMMIT.
+TEST_F(SaveTest, ExistingEstimateConnectionKilledBeforeEachStatement)
+{
+    Estimate e = draft(u"저장시험 수정"_qs);
+    e.lines.push_back(line("지울것", "1", "10"));
+    ASSERT_TRUE(SaveEstimate(e, u"kimsy"_qs).ok());
+    const QString before = stored(u"저장시험 수정"_qs);
+    for (int step : {0, 1, 2, 3, 4, -1}) {
+        SCOPED_TRACE(step);
+        Estimate edit = e;
+        edit.rName = u"바뀐 이름"_qs;
+        edit.deletedLines.push_back(edit.lines[2].code);
+        edit.lines.erase(edit.lines.begin() + 2);
+        edit.lines.push_back(line("새 품목", "2", "500"));
+        const Estimate copy = edit;
+        killAt(step);
+        const StoreResult r = SaveEstimate(edit, u"kimsy"_qs);
+        SetSaveProbe(nullptr);
+        EXPECT_EQ(r.status, StoreStatus::NoConnection);
+        EXPECT_EQ(stored(u"저장시험 수정"_qs), before) << "the database is exactly as before";
+        EXPECT_EQ(edit.deletedLines, copy.deletedLines);
+        EXPECT_EQ(edit.lines.back().code, 0);
+    }
+    Estimate edit = e;
+    edit.deletedLines.push_back(edit.lines[2].code);
+    edit.lines.erase(edit.lines.begin() + 2);
+    ASSERT_TRUE(SaveEstimate(edit, u"kimsy"_qs).ok());
+    EXPECT_EQ(Value(*admin, u"SELECT COUNT(*) FROM estimate_detail WHERE estim_code = %1"_qs.arg(e.code)), u"2"_qs);
+}
+
+// The answer to COMMIT lost: the store asks the server and reports what it
+// finds, so that the user's retry never stores the estimate twice.
+TEST_F(SaveTest, LostCommitAnswerIsLookedUp)
+{
+    testenv::DbProxy proxy(testenv::DbPort());
+    connectThrough(proxy);
+
+    // Arrived: reported as saved, with its codes.
+    Estimate e = draft(u"저장시험 응답분실"_qs);
+    proxy.Arm(testenv::DbProxy::Mode::DropCommitAnswer);
+    EXPECT_TRUE(SaveEstimate(e, u"kimsy"_qs).ok());
+    EXPECT_EQ(proxy.Broken(), 1);
+    EXPECT_GT(e.code, 0);
+    EXPECT_EQ(count(u"저장시험 응답분실"_qs), 1);
+
+    // Never arrived: reported as not saved; the retry stores it once.
+    Estimate f = draft(u"저장시험 커밋분실"_qs);
+    proxy.Arm(testenv::DbProxy::Mode::DropCommit);
+    EXPECT_EQ(SaveEstimate(f, u"kimsy"_qs).status, StoreStatus::NoConnection);
+    EXPECT_EQ(count(u"저장시험 커밋분실"_qs), 0);
+    ASSERT_TRUE(SaveEstimate(f, u"kimsy"_qs).ok());
+    EXPECT_EQ(count(u"저장시험 커밋분실"_qs), 1);
+
+    // Arrived, but the server cannot be asked: unknown, never "saved"; the
+    // next save finds it and stores nothing twice.
+    Estimate g = draft(u"저장시험 확인불가"_qs);
+    proxy.Arm(testenv::DbProxy::Mode::DropCommitAnswer);
+    proxy.Refuse(true);
+    EXPECT_EQ(SaveEstimate(g, u"kimsy"_qs).status, StoreStatus::Unknown);
+    EXPECT_EQ(g.code, 0);
+    EXPECT_TRUE(g.pending.has_value());
+    proxy.Refuse(false);
+    ASSERT_TRUE(SaveEstimate(g, u"kimsy"_qs).ok());
+    EXPECT_EQ(count(u"저장시험 확인불가"_qs), 1);
+    EXPECT_EQ(Value(*admin, u"SELECT COUNT(*) FROM estimate_detail WHERE estim_code = %1"_qs.arg(g.code)), u"2"_qs);
+    EXPECT_GT(g.lines[1].code, 0);
+}
+
+// Regression: the deadlock retry for listed users re-ran the statement on a
+// new connection after the server had rolled the transaction back.
+TEST_F(SaveTest, DeadlockOfAListedUserFailsTheSaveAsAWhole)
+{
+    Ini::Write(home.SitePath(), u"Database"_qs, u"DeadlockRetryUsers"_qs, u"vorn_inhouse"_qs);
+    Estimate e = draft(u"저장시험 교착"_qs);
+    ASSERT_TRUE(SaveEstimate(e, u"kimsy"_qs).ok());
+    const QString before = stored(u"저장시험 교착"_qs);
+
+    // The other computer holds the first line and, heavier than this save,
+    // then wants the master row this save has updated.
+    auto other = testenv::AdminConnection(u"vorn_inhouse"_qs);
+    ASSERT_TRUE(other);
+    Exec(*other, u"SET autocommit = 0"_qs);
+    Exec(*other, u"UPDATE estimate_detail SET estid_bigo = CONCAT(estid_bigo, 'z') WHERE estim_code <> %1"_qs.arg(e.code));
+    Exec(*other, u"UPDATE estimate_detail SET estid_bigo = 'x' WHERE estid_code = %1"_qs.arg(e.lines[0].code));
+    std::thread closer;
+    SetSaveProbe([&](const QString &sql) {
+        if (sql.contains(u"UPDATE  estimate_detail"_qs) && !closer.joinable())
+            closer = std::thread([&] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(300));
+                other->query(u"UPDATE estimate_master SET estim_bigo9 = 'o' WHERE estim_code = %1"_qs.arg(e.code), true);
+            });
+    });
+    Estimate edit = e;
+    edit.rName = u"교착 중"_qs;
+    const StoreResult r = SaveEstimate(edit, u"kimsy"_qs);
+    SetSaveProbe(nullptr);
+    if (closer.joinable())
+        closer.join();
+    other->query(u"ROLLBACK"_qs, true);
+    EXPECT_EQ(r.status, StoreStatus::Failed);
+    EXPECT_EQ(r.errorNumber, 1213);
+    EXPECT_EQ(stored(u"저장시험 교착"_qs), before);
+    ASSERT_TRUE(SaveEstimate(edit, u"kimsy"_qs).ok());
+    EXPECT_EQ(count(u"저장시험 교착"_qs), 1);
+}
+
+TEST_F(SaveTest, CopyKilledBeforeEachStatementLeavesNothing)
+{
+    Estimate e = draft(u"저장시험 복사원본"_qs);
+    ASSERT_TRUE(SaveEstimate(e, u"kimsy"_qs).ok());
+    for (int step : {0, 1, -1}) {
+        SCOPED_TRACE(step);
+        killAt(step);
+        long copy = 0;
+        const StoreResult r = CopyEstimate(e.code, u"kimsy"_qs, &copy);
+        SetSaveProbe(nullptr);
+        EXPECT_EQ(r.status, StoreStatus::NoConnection);
+        EXPECT_EQ(count(u"저장시험 복사원본"_qs), 1) << "no copy, not even half of one";
+    }
+    long copy = 0;
+    ASSERT_TRUE(CopyEstimate(e.code, u"kimsy"_qs, &copy).ok());
+    EXPECT_EQ(count(u"저장시험 복사원본"_qs), 2);
+}
+
+} // namespace
