@@ -76,6 +76,9 @@ FrmMain_Sub::FrmMain_Sub(QWidget *parent) : QDialog(parent)
     designGrid();
     for (int i : kRemarkFields) // SetMemoLength
         txtData[size_t(i)]->SetMaxLength(90);
+    // No field takes more characters than its column holds.
+    for (const ColumnLimit &l : kFieldLimits)
+        txtData[size_t(l.index)]->SetMaxChars(l.chars);
     FillPrinters();
     ClearInput();
 }
@@ -384,6 +387,14 @@ bool FrmMain_Sub::CheckInput()
 bool FrmMain_Sub::SaveEstimate()
 {
     Estimate e = CurrentEstimate();
+    // A line whose amounts leave the cells' range shows a cut value and the
+    // server would store another: refused, naming the line.
+    if (const std::optional<LineOutOfRange> bad = FirstLineOutOfRange(e)) {
+        MsgPlain(LineOutOfRangeMessage(*bad));
+        spList->SetActiveCell(bad->column == ItemColPrice ? ItemColPrice : ItemColQty, bad->line);
+        spList->SetFocus();
+        return false;
+    }
     const StoreResult r = ::SaveEstimate(e, g_sUserID);
     if (!r.ok()) {
         // The window keeps every input; what the store learnt about a save

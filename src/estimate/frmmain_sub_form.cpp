@@ -298,6 +298,10 @@ void FrmMain_Sub::designGrid()
     }
     g->SetCol(ItemColSort);
     g->SetCellTypeNumber(0, -99999999.99, 99999999.99, false);
+    for (const ColumnLimit &l : kItemTextLimits) {
+        g->SetCol(l.index);
+        g->SetTypeMaxEditLen(l.chars);
+    }
     for (int c : {ItemColSupply, ItemColTax, ItemColTotal}) {
         g->SetCol(c);
         g->SetLock(true);

@@ -15,6 +15,7 @@
 #include "grid/spreadgrid.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -528,6 +529,84 @@ TEST_F(EditorTest, ServerGoneDuringASaveShowsOneMessageAndKeepsTheInput)
               u"1"_qs);
     editor.reset();
     DBClose();
+}
+
+// Text cells and header fields took any length, and the server then refused
+// the save with an error that named no field.
+TEST_F(EditorTest, ItemNameAndTradeNameStopAtWhatTheirColumnsHold)
+{
+    FrmMain_Sub &e = open(1);
+    QApplication::setActiveWindow(&e);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&e));
+    e.btnRecAdd->click();
+    QWidget *cell = e.spList->CurrentEditor();
+    ASSERT_NE(cell, nullptr);
+    QTest::keyClicks(cell, QString(201, u'a')); // 201 bytes
+    QTest::keyClick(cell, Qt::Key_Return);
+    EXPECT_EQ(e.spList->GetText(ItemColName, 1), QString(200, u'a'));
+
+    QLineEdit *tradeName = e.txtData[1]->txtBox();
+    tradeName->setFocus();
+    tradeName->clear();
+    QTest::keyClicks(tradeName, QString(101, u'b'));
+    EXPECT_EQ(e.txtData[1]->Text(), QString(100, u'b'));
+    QGuiApplication::clipboard()->setText(QString(101, u'가'));
+    tradeName->clear();
+    QTest::keyClick(tradeName, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(e.txtData[1]->Text(), QString()) << "a paste too long is refused whole";
+    EXPECT_TRUE(messages.seen.empty());
+}
+
+// The limits are the server's: each field's column holds exactly that many
+// characters.
+TEST_F(EditorTest, FieldLimitsAreTheColumnSizesOfTheSchema)
+{
+    auto size = [this](const char *table, const char *column) {
+        return Value(*admin, u"SELECT CHARACTER_MAXIMUM_LENGTH FROM information_schema.COLUMNS WHERE TABLE_SCHEMA ="
+                              " 'vorn_inhouse' AND TABLE_NAME = '%1' AND COLUMN_NAME = '%2'"_qs
+                                 .arg(QLatin1String(table), QLatin1String(column)));
+    };
+    for (const ColumnLimit &l : kFieldLimits)
+        EXPECT_EQ(size("estimate_master", l.column), QString::number(l.chars)) << l.column;
+    for (const ColumnLimit &l : kItemTextLimits)
+        EXPECT_EQ(size("estimate_detail", l.column), QString::number(l.chars)) << l.column;
+}
+
+// An amount beyond the cells' range was shown cut while another was stored.
+TEST_F(EditorTest, LineAmountOutOfRangeRefusesTheSaveNamingTheLine)
+{
+    open(1);
+    fillRecipient(u"편집기 범위초과"_qs);
+    addLine(u"정상 품목"_qs, u"1"_qs, u"1000"_qs);
+    addLine(u"큰 품목"_qs, u"10000"_qs, u"99999"_qs); // supply 999,990,000
+    EXPECT_FALSE(save());
+    ASSERT_EQ(messages.seen.size(), 2u); // the question, then one message
+    EXPECT_EQ(messages.seen[1].text,
+              u"<품목 2행 - 공급가액> 값이 입력 범위(-99,999,999.99 ~ 99,999,999.99)를 벗어나 저장할 수 없습니다."_qs);
+    EXPECT_EQ(editor->spList->ActiveRow(), 2);
+    EXPECT_EQ(editor->UpdateMode(), 1);
+    EXPECT_EQ(Value(*admin, u"SELECT COUNT(*) FROM estimate_master WHERE estim_r_printname = '편집기 범위초과'"_qs),
+              u"0"_qs);
+
+    editor->spList->SetText(ItemColQty, 2, u"900"_qs); // total 98,999,010.00
+    EXPECT_TRUE(save());
+}
+
+// The three total fields showed "1,341,111.1" beside the grid's "111,111.10".
+TEST_F(EditorTest, TotalFieldsShowTheGridsDigits)
+{
+    FrmMain_Sub &e = open(1);
+    addLine(u"품목"_qs, u"1"_qs, u"111111.1"_qs);
+    e.SumTotals();
+    const SpreadModel *grid = e.spList->Model();
+    EXPECT_EQ(grid->DisplayText(ItemColSupply, 1), u"111,111.10"_qs);
+    EXPECT_EQ(e.txtData[16]->Text(), grid->DisplayText(ItemColSupply, 1));
+    EXPECT_EQ(e.txtData[18]->Text(), grid->DisplayText(ItemColTotal, 1));
+    addLine(u"품목"_qs, u"12"_qs, u"102500"_qs);
+    e.SumTotals();
+    EXPECT_EQ(e.txtData[16]->Text(), u"1,341,111.10"_qs);
+    EXPECT_EQ(e.txtData[17]->Text(), u"134,111.11"_qs);
+    EXPECT_EQ(e.txtData[18]->Text(), u"1,475,222.21"_qs);
 }
 
 } // namespace

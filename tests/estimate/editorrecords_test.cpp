@@ -163,4 +163,45 @@ TEST(EditorFields, RequiredFieldsInOrder)
     EXPECT_EQ(FirstMissingField(f), 0);
 }
 
+struct RangeCase
+{
+    const char *name;
+    const char *count, *price;
+    VatMode vat;
+    std::optional<LineOutOfRange> expected;
+};
+
+class LineRange : public testing::TestWithParam<RangeCase>
+{};
+
+TEST_P(LineRange, FirstLineWhoseAmountsLeaveTheCells)
+{
+    const RangeCase &c = GetParam();
+    Estimate e;
+    e.vat = c.vat;
+    e.lines.resize(2);
+    e.lines[0].count = A("1");
+    e.lines[0].price = A("1000");
+    e.lines[1].count = A(c.count);
+    e.lines[1].price = A(c.price);
+    e.Recompute();
+    const std::optional<LineOutOfRange> got = FirstLineOutOfRange(e);
+    ASSERT_EQ(got.has_value(), c.expected.has_value());
+    if (got) {
+        EXPECT_EQ(got->line, c.expected->line);
+        EXPECT_EQ(got->column, c.expected->column);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LineRange,
+    testing::Values(RangeCase{"fits", "900", "100000", VatMode::Separate, std::nullopt},
+                    RangeCase{"largest_supply", "1", "99999999.99", VatMode::Included, std::nullopt},
+                    // supply 90,909,091.00 and VAT 9,090,909.10 fit; the total 100,000,000.10 does not
+                    RangeCase{"total_over", "1", "90909091", VatMode::Separate, LineOutOfRange{2, ItemColTotal}},
+                    RangeCase{"supply_over", "10000", "99999", VatMode::Separate, LineOutOfRange{2, ItemColSupply}},
+                    RangeCase{"price_over", "1", "100000000", VatMode::Separate, LineOutOfRange{2, ItemColPrice}},
+                    RangeCase{"negative", "-10000", "99999", VatMode::Included, LineOutOfRange{2, ItemColSupply}}),
+    [](const auto &info) { return std::string(info.param.name); });
+
 } // namespace

@@ -142,6 +142,7 @@ TEST_F(SpreadGridTest, TypingIntoACellReportsChange)
 // now stays open and focused on the active cell.
 TEST_F(SpreadGridTest, EditModeKeepsTheActiveCellsEditBoxOpenAndFocused)
 {
+    testenv::Messages messages;
     CommonSpreadDesign(grid(), false, false, false, true, false);
     grid()->SetCol(3);
     grid()->SetRow(-1);
@@ -173,8 +174,9 @@ TEST_F(SpreadGridTest, EditModeKeepsTheActiveCellsEditBoxOpenAndFocused)
     QTest::keyClick(box, Qt::Key_Return);
     QTest::keyClicks(box, u"500"_qs);
     QTest::keyClick(box, Qt::Key_Return);
-    EXPECT_EQ(grid()->GetText(3, 4), u"12.5"_qs);
-    EXPECT_EQ(box->text(), u"12.5"_qs);
+    EXPECT_EQ(grid()->GetText(3, 4), u"12.50"_qs);
+    EXPECT_EQ(box->text(), u"12.50"_qs);
+    EXPECT_EQ(messages.seen.size(), 1u) << "the refused number is told once";
 
     // Focus given back to the grid from elsewhere lands in the box again.
     button.setFocus();
