@@ -132,9 +132,9 @@ TEST_F(MailStoreTest, AnIdIsRefusedOnlyWhenAnotherAccountHasIt)
     EXPECT_EQ(SaveMailUser(*own, QString(), 2), SaveUserResult::Duplicate);
     EXPECT_EQ(Value(*root, u"SELECT CONCAT(userid, '|', bigo) FROM emailuser WHERE code = %1"_qs.arg(alpha)),
               u"t_alpha|수정됨"_qs);
-    // Saving unchanged values changes no row: told as not saved.
+    // Saving unchanged values matches the row: that is a save, not a failure.
     own->userid = u"t_alpha"_qs;
-    EXPECT_EQ(SaveMailUser(*own, QString(), 2), SaveUserResult::NotSaved);
+    EXPECT_EQ(SaveMailUser(*own, QString(), 2), SaveUserResult::Saved);
     EXPECT_TRUE(messages.seen.empty());
 }
 
