@@ -21,12 +21,18 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QDeadlineTimer>
+#include <QFileInfo>
 #include <QPrinter>
+#include <QThread>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
+#include <QFileInfo>
+#include <QDeadlineTimer>
 
 using namespace estimatetest;
 
@@ -324,6 +330,43 @@ TEST_F(GraphWindowTest, PrintsOnePageWithTheTitleAndTheNames)
     ucVornGraph::SetPrintDialogHook(nullptr);
     ASSERT_EQ(messages.seen.size(), 1u);
     EXPECT_EQ(messages.seen[0].kind, MsgKind::Warn);
+}
+
+// The private CUPS printer "PDF" (scripts/test.sh starts it): the chart
+// arrives there as one page with its title and the names.
+TEST_F(GraphWindowTest, PrintsOnePageOnThePrivatePdfPrinter)
+{
+    const QString out = qEnvironmentVariable("ORVIN_TEST_PRINT_OUT");
+    if (qEnvironmentVariableIsEmpty("CUPS_SERVER") || out.isEmpty())
+        GTEST_SKIP() << "no private print server (scripts/test.sh starts it)";
+    auto w = open();
+    w->txtTitle->SetText(u"직원별 견적 통계"_qs);
+    w->ClearGraph();
+    for (const char *name : {"김선영", "이준호"})
+        w->AddData(1000, QString::fromUtf8(name));
+    w->ReDrawGraph();
+    QFile::remove(out);
+    ucVornGraph::SetPrintDialogHook([](QPrinter &printer) {
+        printer.setPrinterName(u"PDF"_qs);
+        return true;
+    });
+    w->btnPrint->click();
+    ucVornGraph::SetPrintDialogHook(nullptr);
+    EXPECT_TRUE(messages.seen.empty());
+    // The queue hands the job to its file a moment later.
+    QDeadlineTimer deadline(20000);
+    qint64 size = -1;
+    while (!deadline.hasExpired()) {
+        const QFileInfo info(out);
+        if (info.exists() && info.size() > 0 && info.size() == size)
+            break;
+        size = info.exists() ? info.size() : -1;
+        QThread::msleep(250);
+    }
+    ASSERT_EQ(pdfPages(out), 1) << "no job reached " << out.toStdString();
+    const QString text = pdfTextWithoutBlanks(out);
+    for (const char *expected : {"직원별견적통계", "김선영", "이준호"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << " in " << text.toStdString();
 }
 
 TEST_F(GraphWindowTest, PrintDialogOffersThisComputersPrinterWhenSwitchedOn)
