@@ -7,6 +7,8 @@
 #include "controls/daterules.h"
 #include "controls/hcterm.h"
 #include "db/dbservice.h"
+#include "app/globals.h"
+#include "grid/cfppreview.h"
 #include "grid/mduspread.h"
 #include "grid/modexcel.h"
 #include "grid/modformini.h"
@@ -56,9 +58,6 @@ FrmDetail::FrmDetail(QWidget *parent) : QWidget(parent, Qt::Window)
     btnExcel = WindowButton(QStringLiteral("엑셀"), this, "btnExcel");
     btnPrint = WindowButton(QStringLiteral("인쇄"), this, "btnPrint");
     BtnClose = WindowButton(QStringLiteral("닫기(&C)"), this, "BtnClose");
-    // Grid printing comes with its own part of the program.
-    btnPrint->setEnabled(false);
-    btnPrint->setToolTip(QStringLiteral("내역 인쇄는 그리드 인쇄 기능과 함께 제공됩니다."));
 
     spList = new SpreadGrid(this);
     spList->setObjectName(QStringLiteral("spList"));
@@ -86,6 +85,7 @@ FrmDetail::FrmDetail(QWidget *parent) : QWidget(parent, Qt::Window)
 
     connect(btnQuery, &QPushButton::clicked, this, &FrmDetail::btnQuery_Click);
     connect(btnExcel, &QPushButton::clicked, this, &FrmDetail::btnExcel_Click);
+    connect(btnPrint, &QPushButton::clicked, this, &FrmDetail::btnPrint_Click);
     connect(BtnClose, &QPushButton::clicked, this, &QWidget::close);
     for (QRadioButton *o : OptGubun)
         connect(o, &QRadioButton::clicked, this, &FrmDetail::btnQuery_Click);
@@ -170,6 +170,21 @@ void FrmDetail::btnQuery_Click()
 void FrmDetail::btnExcel_Click()
 {
     ExportToExcelFile(spList, QStringLiteral("Sheet1"), false, false, true, true, false);
+}
+
+void FrmDetail::btnPrint_Click()
+{
+    SpreadPrintArgs a;
+    a.sRegKey = QStringLiteral("FrmDetail");
+    a.sTitle = windowTitle();
+    a.sHeadLeft = g_sCompanyName;
+    a.printOT = 1;
+    a.fLeft = 0.3, a.fRight = 0.2, a.fTop = 0.5, a.fBottom = 0.5;
+    a.bPrintFoot = false;
+    a.iPrintScalingMethod = 1;
+    a.sTitleFont = 16;
+    a.bPageView = a.bPageFootView = true;
+    FpPreview()->SpreadPreview(spList, a);
 }
 
 void FrmDetail::keyPressEvent(QKeyEvent *event)

@@ -25,6 +25,7 @@ public:
     void Form_Load();
     void btnQuery_Click();
     void btnExcel_Click();
+    void btnPrint_Click();
 
     HCTerm *htDate = nullptr;
     std::array<QRadioButton *, 3> OptGubun{};

@@ -11,6 +11,11 @@
 #include "controls/hctext.h"
 #include "grid/modexcel.h"
 #include "grid/spreadgrid.h"
+#include "grid/cfppreview.h"
+#include "grid/frmspprint_preview.h"
+#include "grid/modspreadprint.h"
+#include "grid/spreadpreviewview.h"
+#include "app/globals.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -402,8 +407,27 @@ TEST_F(LedgerTest, FilteredByKindAndPeriod)
     d->htDate->SetText2(u"2026-04-30"_qs);
     EXPECT_EQ(ledger(d, LedgerAll), QStringList{all[2]});
     EXPECT_EQ(notices.last(), u"조회 완료 하였습니다./T500"_qs);
-    EXPECT_FALSE(d->btnPrint->isEnabled());
-    EXPECT_FALSE(d->btnPrint->toolTip().isEmpty());
+
+    // 인쇄: the ledger in the grid print preview, with the window's arguments.
+    ASSERT_TRUE(d->btnPrint->isEnabled());
+    FpPreview()->SetAppName(u"OrvinEstimate"_qs);
+    int rows = 0;
+    QTimer::singleShot(0, [&] {
+        auto *p = qobject_cast<FrmSPPrint_Preview *>(QApplication::activeModalWidget());
+        ASSERT_TRUE(p);
+        for (int page = 0; page < p->fpSpreadPreview->Layout().RowBandCount(); ++page)
+            rows += int(p->fpSpreadPreview->Layout().RowsOnPage(page).size());
+        p->BtnClose_Click();
+    });
+    d->btnPrint->click();
+    EXPECT_EQ(rows, d->spList->MaxRows());
+    const SpreadPrintSettings &ps = d->spList->PrintSettings();
+    EXPECT_EQ(ps.header, SpreadHeaderText(d->windowTitle(), g_sCompanyName, QString(), 16));
+    EXPECT_EQ(ps.footer, QString());
+    EXPECT_EQ((std::vector<int>{ps.marginLeft, ps.marginRight, ps.marginTop, ps.marginBottom}),
+              (std::vector<int>{432, 288, 720, 720}));
+    EXPECT_EQ(PrintState().regKey, u"FrmDetail"_qs);
+    ReleaseFpPreview();
 }
 
 TEST_F(LedgerTest, TheExcelButtonWritesTheLedgerWithItsHeadings)
