@@ -476,7 +476,11 @@ void FrmMain_Sub::btnPrint_Click()
         return;
     const QString stored =
         GetSetting(g_sAppTitle, kConfig, QStringLiteral("Printer"), QPrinterInfo::defaultPrinterName());
-    const QString message = PrintEstimateFlow(this, Code(), GetNoteText(), stored);
+    FaxDocument document;
+    document.masterCode = Code();
+    document.faxStatus = short(m_estimate.sendFax);
+    document.status = 0; // the estimate
+    const QString message = PrintEstimateFlow(this, Code(), GetNoteText(), stored, &document);
     if (!message.isEmpty())
         MsgInfo(message);
 }

@@ -226,6 +226,22 @@ void FrmPrintPreview::LayoutControls()
     VScroll1_Change(VScroll1->value());
 }
 
+void FrmPrintPreview::EnableSending(const FaxDocument &document)
+{
+    btnSendMail->show();
+    btnSendFax->show();
+    const std::pair<QPushButton *, PageSendKind> buttons[] = {{btnSendMail, PageSendKind::Mail},
+                                                             {btnSendFax, PageSendKind::Fax}};
+    for (const auto &[button, kind] : buttons) {
+        const PageSendKind k = kind;
+        connect(button, &QPushButton::clicked, this, [this, k, document] {
+            if (SendPreviewPage(this, k, m_paper.Image(), document))
+                reject();
+        });
+    }
+    LayoutControls();
+}
+
 QString FrmPrintPreview::SaveAttachmentImage()
 {
     const QString bmp = ProgramPath(QStringLiteral("prtimg.bmp"));

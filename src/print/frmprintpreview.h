@@ -1,6 +1,7 @@
 #pragma once
 
 #include "print/printsurface.h"
+#include "send/pagehandover.h"
 
 #include <QDialog>
 
@@ -11,8 +12,8 @@ class QScrollBar;
 // The print preview "미리보기": shows the page picture picPaper (the surface
 // the caller draws on before showing the window) in the viewport picBoard,
 // scrolled in steps of 1000 twips. 인쇄 F7 closes it with PrnOK set; every
-// other way of closing leaves PrnOK false. The mail and fax buttons stay
-// hidden until the sending windows exist.
+// other way of closing leaves PrnOK false. The mail and fax buttons show
+// only when the caller enables sending.
 class FrmPrintPreview : public QDialog
 {
     Q_OBJECT
@@ -32,6 +33,10 @@ public:
     // The scroll step (0..Max) and Max.
     int Step() const;
     int MaxStep() const;
+
+    // Shows the mail and fax buttons; each hands the page over for this
+    // document and closes the preview when the hand-over took place.
+    void EnableSending(const FaxDocument &document);
 
     // Saves the page as "prtimg.bmp" in the program folder and its JPEG
     // beside it (the mail and fax attachment); the JPEG's path, or "" when

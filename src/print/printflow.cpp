@@ -83,12 +83,15 @@ QString PrintEstimateOnPrinter(long estimCode, const QString &noteText, const QS
     return result;
 }
 
-QString PrintEstimateFlow(QWidget *parent, long estimCode, const QString &noteText, const QString &storedPrinter)
+QString PrintEstimateFlow(QWidget *parent, long estimCode, const QString &noteText, const QString &storedPrinter,
+                          const FaxDocument *send)
 {
     FrmPrintPreview preview(parent);
     const StoreResult read = PrintEstimate(&preview.picPaper(), estimCode, 1, noteText);
     if (!read.ok())
         return StoreFailureText(read, kPrintReadFailed);
+    if (send)
+        preview.EnableSending(*send);
     preview.exec();
     if (!preview.PrnOK())
         return QString();
@@ -167,6 +170,11 @@ QString PrintStatementFlow(QWidget *parent, const Estimate &sheet)
     {
         FrmPrintPreview preview(parent);
         PrintStatement(&preview.picPaper(), sheet);
+        FaxDocument document;
+        document.masterCode = sheet.code;
+        document.faxStatus = short(sheet.sendFax);
+        document.status = 1; // the transaction statement
+        preview.EnableSending(document);
         preview.exec();
         printed = preview.PrnOK();
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "send/pagehandover.h"
+
 #include "estimate/estimatestore.h"
 
 #include <QString>
@@ -30,7 +32,9 @@ QString SelectStoredPrinter(const QString &storedPrinter);
 // the estimate read again from the database with line width 8, ends the
 // document and selects the previous printer again. The system's default
 // printer never changes.
-QString PrintEstimateFlow(QWidget *parent, long estimCode, const QString &noteText, const QString &storedPrinter);
+// With send, the preview's mail and fax buttons hand the page over for it.
+QString PrintEstimateFlow(QWidget *parent, long estimCode, const QString &noteText, const QString &storedPrinter,
+                          const FaxDocument *send = nullptr);
 
 // The same print without the preview (the preview's print action): the
 // estimate on the current printer, then the end of the document.

@@ -120,6 +120,17 @@ TEST_F(PreviewTest, ButtonsStandRightAlignedAndSendingIsHidden)
     EXPECT_GE(preview->height(), 333);
 }
 
+TEST_F(PreviewTest, SendingShowsTheMailAndFaxButtonsBesideThePrintButton)
+{
+    FaxDocument document;
+    document.masterCode = 7;
+    preview->EnableSending(document);
+    EXPECT_FALSE(preview->btnSendMail->isHidden());
+    EXPECT_FALSE(preview->btnSendFax->isHidden());
+    EXPECT_EQ(preview->btnSendMail->geometry().right() + 1, preview->btnPrint->x() - 2);
+    EXPECT_LT(preview->btnSendFax->x(), preview->btnSendMail->x());
+}
+
 TEST_F(PreviewTest, AttachmentImageIsTheBmpAndItsJpegInTheProgramFolder)
 {
     const QString jpg = preview->SaveAttachmentImage();
