@@ -42,11 +42,22 @@ bash scripts/smtpserver.sh start --dir "$smtpdir" --port "$smtpport"
 eval "$(bash scripts/smtpserver.sh env --dir "$smtpdir" --port "$smtpport" | sed 's/^/export /')"
 
 status=0
-ctest --test-dir "$ORVIN_BUILD_DIR" --output-on-failure --timeout 600 "$@" || status=$?
+ctestlog="$ORVIN_BUILD_DIR/ctest-summary.log"
+set +e
+ctest --test-dir "$ORVIN_BUILD_DIR" --output-on-failure --timeout 600 "$@" | tee "$ctestlog"
+status=${PIPESTATUS[0]}
+set -e
 
 # The fuzz targets run for a bounded time (about two minutes) with every full
 # run; a run of chosen labels skips them unless ORVIN_FUZZ=1 asks for them.
 if [ "${ORVIN_FUZZ:-}" = 1 ] || { [ $# -eq 0 ] && [ "${ORVIN_FUZZ:-}" != 0 ]; }; then
   bash scripts/fuzz.sh || status=1
+fi
+# The tests' tally stays the last line, after the fuzzers' lines.
+summary=$(grep -E 'tests failed out of [0-9]+' "$ctestlog" | tail -n 1 || true)
+if [ -n "$summary" ]; then
+  failed=$(echo "$summary" | sed -E 's/.* ([0-9]+) tests failed out of ([0-9]+).*/\1/')
+  total=$(echo "$summary" | sed -E 's/.* tests failed out of ([0-9]+).*/\1/')
+  echo "tests: $((total - failed)) passed, $failed failed"
 fi
 exit "$status"
