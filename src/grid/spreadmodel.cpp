@@ -378,6 +378,30 @@ QString SpreadModel::DisplayText(int col, int row) const
     return text;
 }
 
+namespace {
+
+// A plain number with exactly the cell's decimals ("3300.00" as the database
+// sends amounts) is already what the cell shows; a bulk fill skips the
+// rounding for it.
+bool alreadyRounded(const QString &text, int decimals)
+{
+    const qsizetype n = text.size();
+    qsizetype i = n > 0 && text[0] == u'-' ? 1 : 0;
+    const qsizetype digitsStart = i;
+    while (i < n && text[i] >= u'0' && text[i] <= u'9')
+        ++i;
+    if (i == digitsStart)
+        return false;
+    if (decimals == 0)
+        return i == n;
+    if (i >= n || text[i] != u'.')
+        return false;
+    return n - i - 1 == decimals
+        && std::all_of(text.begin() + i + 1, text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+}
+
+} // namespace
+
 void SpreadModel::SetText(int col, int row, const QString &text)
 {
     if (row == 0 || (row < 0 && row > SpreadHeader && row < SpreadHeader + m_headerRows)) {
@@ -415,7 +439,9 @@ void SpreadModel::SetText(int col, int row, const QString &text)
         else
             // The cell holds exactly what it shows: the value rounded to its
             // decimals (half away from zero, on the digits).
-            storeText(col, row, RoundDecimalText(text, spec->decimals).value_or(FormatValue(*v)));
+            storeText(col, row, alreadyRounded(text, spec->decimals)
+                                    ? text
+                                    : RoundDecimalText(text, spec->decimals).value_or(FormatValue(*v)));
     } else {
         storeText(col, row, text);
     }
