@@ -199,7 +199,8 @@ ExternalSenderJob sampleJob()
     job.subject = u"견적서 보내드립니다"_qs;
     job.body = u"안녕하세요.\n견적서를 보내드립니다."_qs;
     job.files = {u"/opt/orvin/prtimg.jpg"_qs, QString(), u"/home/u/자료.pdf"_qs};
-    job.account = {u"smtp.orvin.example"_qs, u"etax"_qs, u"kv219.804!"_qs, u"587"_qs, true};
+    // A made-up account: the site's own mail password lives in site.ini only.
+    job.account = {u"smtp.orvin.example"_qs, u"etax"_qs, u"sample-pw.1!"_qs, u"587"_qs, true};
     return job;
 }
 
@@ -218,7 +219,7 @@ TEST(ExternalSenderFiles, ByteForByteWithoutCarbonCopies)
                                         "smtp_port=587\r\n"
                                         "smtp_ssl=1\r\n"
                                         "smtp_id=ZXRheA==\r\n"
-                                        "smtp_pwd=a3YyMTkuODA0IQ==\r\n"_qs);
+                                        "smtp_pwd=c2FtcGxlLXB3LjEh\r\n"_qs);
     EXPECT_EQ(ExternalSenderDataBytes(job), expected);
 }
 
@@ -233,7 +234,7 @@ TEST(ExternalSenderFiles, CarbonCopyLinesAndRoundTrip)
     QString error;
     const auto back = ParseExternalSenderFiles(ExternalSenderBodyBytes(job), data, &error);
     ASSERT_TRUE(back) << error.toStdString();
-    EXPECT_EQ(back->account.password, u"kv219.804!"_qs);
+    EXPECT_EQ(back->account.password, u"sample-pw.1!"_qs);
     EXPECT_EQ(back->body, u"안녕하세요.\r\n견적서를 보내드립니다."_qs);
     EXPECT_EQ(back->files, (QStringList{u"/opt/orvin/prtimg.jpg"_qs, u"/home/u/자료.pdf"_qs}));
     const MailMessage m = MailMessageForJob(*back);
