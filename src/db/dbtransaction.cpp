@@ -116,10 +116,7 @@ bool DbTransaction::ConnectionLost() const
 
 void DbTransaction::Fail(const QString &text)
 {
-    if (m_errNo != 0)
-        return;
-    m_errNo = -1;
-    m_errText = text;
+    Fail(-1, text);
 }
 
 void DbTransaction::Fail(long number, const QString &text)

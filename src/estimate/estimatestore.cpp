@@ -75,15 +75,24 @@ bool readValue(const QString &sql, QString *value, int column = 0)
     return true;
 }
 
-std::optional<QString> serialAfter(const QString &now, const std::optional<QString> &highest, const QString &after)
+// The serial after the day's highest (and above `after`), the statements read
+// through `read`; nothing when a read fails or the server's date is missing
+// (then *noDate is set: a serial without it would be four characters).
+std::optional<QString> nextSerial(const std::function<bool(const QString &sql, QString *value)> &read,
+                                  const QString &after, bool *noDate)
 {
-    if (now.size() < 10)
+    QString now;
+    if (!read(QStringLiteral("SELECT now()"), &now))
         return std::nullopt;
     const QDate date = QDate::fromString(now.left(10), QStringLiteral("yyyy-MM-dd"));
-    if (!date.isValid() || !highest)
+    if (!date.isValid()) {
+        *noDate = true;
         return std::nullopt;
+    }
     const QString prefix = SerialPrefix(date);
-    QString top = *highest;
+    QString top;
+    if (!read(NewSerialSql(prefix), &top))
+        return std::nullopt;
     if (!after.isEmpty() && after.startsWith(prefix) && after > top)
         top = after;
     return SerialAfter(prefix, top);
@@ -181,33 +190,18 @@ bool UseCommittedReads()
 
 std::optional<QString> NewSerial(const QString &after)
 {
-    QString now;
-    if (!readValue(QStringLiteral("SELECT now()"), &now))
-        return std::nullopt;
-    const QDate date = QDate::fromString(now.left(10), QStringLiteral("yyyy-MM-dd"));
-    if (!date.isValid())
-        return std::nullopt;
-    QString highest;
-    if (!readValue(NewSerialSql(SerialPrefix(date)), &highest))
-        return std::nullopt;
-    return serialAfter(now, highest, after);
+    bool noDate = false;
+    return nextSerial([](const QString &sql, QString *value) { return readValue(sql, value); }, after, &noDate);
 }
 
 std::optional<QString> NewSerial(DbTransaction &tx, const QString &after)
 {
-    QString now;
-    if (!tx.Value(QStringLiteral("SELECT now()"), &now))
-        return std::nullopt;
-    const QDate date = QDate::fromString(now.left(10), QStringLiteral("yyyy-MM-dd"));
-    if (!date.isValid()) {
-        // Without the server's date a serial would be four characters.
+    bool noDate = false;
+    std::optional<QString> serial =
+        nextSerial([&tx](const QString &sql, QString *value) { return tx.Value(sql, value); }, after, &noDate);
+    if (noDate)
         tx.Fail(QStringLiteral("서버의 날짜를 읽을 수 없습니다."));
-        return std::nullopt;
-    }
-    QString highest;
-    if (!tx.Value(NewSerialSql(SerialPrefix(date)), &highest))
-        return std::nullopt;
-    return serialAfter(now, highest, after);
+    return serial;
 }
 
 long InsertWithFreshSerial(DbTransaction &tx, const std::function<QString(const QString &serial)> &buildSql,

@@ -264,12 +264,6 @@ EstimateLine FrmMain_Sub::lineAt(int row) const
     return l;
 }
 
-void FrmMain_Sub::lineChanged(int row)
-{
-    if (row >= 1 && row <= spList->MaxRows())
-        SumTotals();
-}
-
 Estimate FrmMain_Sub::CurrentEstimate() const
 {
     Estimate e = m_estimate;

@@ -110,7 +110,6 @@ private:
     void showEstimate(const Estimate &e);
     void showLine(int row, const EstimateLine &line);
     EstimateLine lineAt(int row) const;
-    void lineChanged(int row);
     void showLineCount();
     void clickIfEnabled(QPushButton *button);
     // Saves and, on success, remembers the supplier and announces the save;

@@ -315,9 +315,9 @@ void FrmMain_Sub::designGrid()
         if (col >= ItemColQty && col <= ItemColTotal)
             QTimer::singleShot(0, this, &FrmMain_Sub::SumTotals);
     });
-    connect(g, &SpreadGrid::Change, this, [this](int col, int row) {
+    connect(g, &SpreadGrid::Change, this, [this](int col, int) {
         if (col == ItemColQty || col == ItemColPrice || col == ItemColDiscount)
-            lineChanged(row);
+            SumTotals(); // recomputes the line's amounts with the sums
     });
     connect(g, &SpreadGrid::MouseUp, this, [this](int button, int, int, int) {
         if (button == 2)

@@ -8,7 +8,9 @@
 // X key events. Nothing is skipped: when any part cannot start, Start()
 // returns false and Error() says why, and the test fails.
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QFont>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -21,6 +23,8 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
+
+#include <gtest/gtest.h>
 
 #include <csignal>
 #include <memory>
@@ -247,6 +251,34 @@ private:
     QString m_display;
     QString m_error;
     QString m_lastOutput;
+};
+
+// A test suite whose application runs inside an input-method session: the
+// session and the application start once for the suite. Without the input
+// method the suite's tests fail (SetUp asserts App()), never skip.
+template <const char *Name, int PointSize>
+class ImeSuite : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        session = new ImeSession;
+        if (!session->Start())
+            return;
+        static int argc = 1;
+        static char *argv[] = {const_cast<char *>(Name), nullptr};
+        app = new QApplication(argc, argv);
+        QApplication::setFont(QFont(QStringLiteral("NanumGothic"), PointSize));
+    }
+    static void TearDownTestSuite()
+    {
+        delete app;
+        app = nullptr;
+        delete session;
+        session = nullptr;
+    }
+    static inline ImeSession *session = nullptr;
+    static inline QApplication *app = nullptr;
 };
 
 } // namespace imetest

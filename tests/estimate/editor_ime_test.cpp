@@ -16,27 +16,11 @@ using namespace estimatetest;
 
 namespace {
 
-class EditorIme : public testing::Test
+constexpr char kEditorImeName[] = "estimate_ime_test";
+
+class EditorIme : public imetest::ImeSuite<kEditorImeName, 9>
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        session = new imetest::ImeSession;
-        if (!session->Start())
-            return;
-        static int argc = 1;
-        static char name[] = "estimate_ime_test";
-        static char *argv[] = {name, nullptr};
-        app = new QApplication(argc, argv);
-        QApplication::setFont(QFont(QStringLiteral("NanumGothic"), 9));
-    }
-    static void TearDownTestSuite()
-    {
-        delete app;
-        app = nullptr;
-        delete session;
-        session = nullptr;
-    }
     void SetUp() override
     {
         // No input method is no reason to pass: the test fails.
@@ -80,8 +64,6 @@ protected:
         return values;
     }
 
-    static inline imetest::ImeSession *session = nullptr;
-    static inline QApplication *app = nullptr;
     testenv::Home home;
     testenv::Messages messages;
     std::unique_ptr<cMySQL> admin;

@@ -67,27 +67,11 @@ public:
     SpreadGrid *spList;
 };
 
-class GridIme : public testing::Test
+constexpr char kGridImeName[] = "grid_ime_test";
+
+class GridIme : public imetest::ImeSuite<kGridImeName, 10>
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        session = new imetest::ImeSession;
-        if (!session->Start())
-            return;
-        static int argc = 1;
-        static char name[] = "grid_ime_test";
-        static char *argv[] = {name, nullptr};
-        app = new QApplication(argc, argv);
-        QApplication::setFont(QFont(QStringLiteral("NanumGothic"), 10));
-    }
-    static void TearDownTestSuite()
-    {
-        delete app;
-        app = nullptr;
-        delete session;
-        session = nullptr;
-    }
     void SetUp() override
     {
         // No input method is no reason to pass: the test fails.
@@ -101,8 +85,6 @@ protected:
 
     QString cell(int col, int row) const { return window->spList->GetText(col, row); }
 
-    static inline imetest::ImeSession *session = nullptr;
-    static inline QApplication *app = nullptr;
     std::unique_ptr<ItemWindow> window;
 };
 
