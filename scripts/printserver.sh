@@ -26,6 +26,18 @@ while [ $# -gt 0 ]; do
 done
 mkdir -p "$dir"
 dir=$(cd "$dir" && pwd)
+# As root the scheduler runs its filters as "lp", which must reach every file
+# of the server. A folder that lp cannot enter (a checkout under a private
+# temporary folder or a home folder) would make every job fail with
+# "Permission denied"; the server's files then live under /run instead, in a
+# folder named after the one asked for, so that start, env and stop agree.
+relocated=0
+if [ "$(id -u)" = 0 ] && id lp >/dev/null 2>&1 && ! runuser -u lp -- test -x "$dir" 2>/dev/null; then
+  dir="/run/orvin-cups-$(printf %s "$dir" | md5sum | cut -c1-16)"
+  mkdir -p "$dir"
+  chmod 755 "$dir"
+  relocated=1
+fi
 sock="$dir/cups.sock"
 pidf="$dir/cupsd.pid"
 
@@ -135,6 +147,9 @@ EOF
 case "$cmd" in
   start)
     if running; then exit 0; fi
+    # A relocated folder outlives the caller's clean-up: start afresh, or
+    # jobs of an earlier run would print again.
+    if [ "$relocated" = 1 ]; then rm -rf "${dir:?}"/*; fi
     write_config
     rm -f "$sock"
     nohup "$CUPSD" -f -c "$dir/etc/cupsd.conf" -s "$dir/etc/cups-files.conf" >"$dir/log/cupsd.out" 2>&1 &
@@ -164,6 +179,7 @@ case "$cmd" in
     fi
     rm -f "$pidf"
     rm -f "$sock"
+    if [ "$relocated" = 1 ]; then rm -rf "$dir"; fi
     ;;
   status)
     running
