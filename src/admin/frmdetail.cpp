@@ -174,17 +174,7 @@ void FrmDetail::btnExcel_Click()
 
 void FrmDetail::btnPrint_Click()
 {
-    SpreadPrintArgs a;
-    a.sRegKey = QStringLiteral("FrmDetail");
-    a.sTitle = windowTitle();
-    a.sHeadLeft = g_sCompanyName;
-    a.printOT = 1;
-    a.fLeft = 0.3, a.fRight = 0.2, a.fTop = 0.5, a.fBottom = 0.5;
-    a.bPrintFoot = false;
-    a.iPrintScalingMethod = 1;
-    a.sTitleFont = 16;
-    a.bPageView = a.bPageFootView = true;
-    FpPreview()->SpreadPreview(spList, a);
+    FpPreview()->SpreadPreview(spList, ListPrintArgs(QStringLiteral("FrmDetail"), windowTitle(), g_sCompanyName));
 }
 
 void FrmDetail::keyPressEvent(QKeyEvent *event)

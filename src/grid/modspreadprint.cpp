@@ -221,3 +221,18 @@ QString ChoosePrinter(QWidget *parent, const QString &preselected)
         return QString();
     return printer.printerName();
 }
+
+SpreadPrintArgs ListPrintArgs(const QString &regKey, const QString &title, const QString &headLeft)
+{
+    SpreadPrintArgs a;
+    a.sRegKey = regKey;
+    a.sTitle = title;
+    a.sHeadLeft = headLeft;
+    a.printOT = 1;
+    a.fLeft = 0.3, a.fRight = 0.2, a.fTop = 0.5, a.fBottom = 0.5;
+    a.bPrintFoot = false;
+    a.iPrintScalingMethod = 1;
+    a.sTitleFont = 16;
+    a.bPageView = a.bPageFootView = true;
+    return a;
+}

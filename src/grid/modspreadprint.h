@@ -35,6 +35,12 @@ struct SpreadPrintArgs
     bool bPageFootView = true;
 };
 
+// The arguments the program's list windows print with: the window's key and
+// caption as title, the company at the left, portrait, margins 0.3 / 0.2 /
+// 0.5 / 0.5 inches, no footer, fitting allowed, title size 16, page number and
+// print date on.
+SpreadPrintArgs ListPrintArgs(const QString &regKey, const QString &title, const QString &headLeft);
+
 // The font table that starts every composed header and footer: font 1 the
 // bold title font of titleSize points, 2 and 4 bold 10 points, 3 regular 10,
 // 5 regular 9, all "굴림체".

@@ -562,6 +562,14 @@ void SpreadGrid::InsertCols(int col, int count)
     m_sortAscending.clear();
     m_settingWidths = true;
     m_model->InsertColumnsAt(col, count);
+    columnsMoved(col, cols);
+}
+
+// After columns from col on were inserted or removed: the widths, hidden
+// columns and spans of col .. cols follow the model again.
+void SpreadGrid::columnsMoved(int col, int cols)
+{
+    m_settingWidths = true;
     m_model->SetMaxCols(cols);
     m_settingWidths = false;
     applyColumnWidths(col, cols);
@@ -584,14 +592,7 @@ void SpreadGrid::DeleteCols(int col, int count)
     m_sortAscending.clear();
     m_settingWidths = true;
     m_model->RemoveColumnsAt(col, count);
-    m_model->SetMaxCols(cols);
-    m_settingWidths = false;
-    applyColumnWidths(col, cols);
-    m_settingWidths = true;
-    for (int c = col; c <= cols; ++c)
-        setColumnHidden(c - 1, m_model->ColHidden(c));
-    m_settingWidths = false;
-    syncSpans();
+    columnsMoved(col, cols);
 }
 
 void SpreadGrid::AddCellSpan(int col, int row, int cols, int rows)

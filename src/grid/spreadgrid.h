@@ -247,6 +247,7 @@ private:
     void applyEditTriggers();
     void syncHiddenRows();
     void syncSpans();
+    void columnsMoved(int col, int cols);
     bool handleKey(QKeyEvent *event, bool inEditor);
     bool focusPermanentEditor();
     void commitInPlace(QWidget *editor);

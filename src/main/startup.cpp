@@ -79,6 +79,22 @@ QString lockPath(const QApplication &app, StartMode mode)
     return folder + QLatin1Char('/') + QFileInfo(app.applicationFilePath()).fileName() + suffix;
 }
 
+// Shows the program's main window and runs until it closes: its closing ends
+// the application through DestroyApp.
+template <typename Window>
+int RunMainWindow(QApplication &app, Window &window)
+{
+    QObject::connect(&window, &Window::closed, &app, [&app] {
+        DestroyApp();
+        app.quit();
+    });
+    window.Form_Load();
+    window.show();
+    const int code = app.exec();
+    DBClose();
+    return code;
+}
+
 // The administration after the sign-in: only a mail administrator gets in.
 int RunAdmin(QApplication &app)
 {
@@ -88,15 +104,7 @@ int RunAdmin(QApplication &app)
         return 1;
     }
     FrmMain2 list;
-    QObject::connect(&list, &FrmMain2::closed, &app, [&app] {
-        DestroyApp();
-        app.quit();
-    });
-    list.Form_Load();
-    list.show();
-    const int code = app.exec();
-    DBClose();
-    return code;
+    return RunMainWindow(app, list);
 }
 
 } // namespace
@@ -152,13 +160,5 @@ int Main(QApplication &app, StartMode mode)
         return RunAdmin(app);
 
     FrmMain_Admin list;
-    QObject::connect(&list, &FrmMain_Admin::closed, &app, [&app] {
-        DestroyApp();
-        app.quit();
-    });
-    list.Form_Load();
-    list.show();
-    const int code = app.exec();
-    DBClose();
-    return code;
+    return RunMainWindow(app, list);
 }

@@ -163,13 +163,7 @@ SendOutcome SendSmtpMessage(const SmtpAccount &a, const MailMessage &message, co
 
     Upload upload{&data, 0};
     char errorBuffer[CURL_ERROR_SIZE] = {};
-    curl_easy_setopt(curl, CURLOPT_URL, url.constData());
-    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, 10L);
-    // A server that stops answering in the middle ends the send after a minute.
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, 60L);
+    SetBoundedTransfer(curl, url, errorBuffer);
     curl_easy_setopt(curl, CURLOPT_USE_SSL, rules.requireTls ? long(CURLUSESSL_ALL) : long(CURLUSESSL_TRY));
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, rules.verifyPeer ? 1L : 0L);
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, rules.verifyPeer ? 2L : 0L);
@@ -242,4 +236,16 @@ SendOutcome CDOSendMail_sFile(const QString &to, const QString &from, const QStr
         if (!f.isEmpty())
             m.attachments << f;
     return SendSmtpMessage(account(), m, QStringLiteral("CDOSendMail_sFile"));
+}
+
+void SetBoundedTransfer(void *curl, const QByteArray &url, char *errorBuffer)
+{
+    curl_easy_setopt(curl, CURLOPT_URL, url.constData());
+    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, 10L);
+    // A server that stops answering in the middle ends the transfer after a
+    // minute.
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, 60L);
 }

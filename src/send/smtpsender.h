@@ -69,3 +69,9 @@ SendOutcome CDOSendMail(const QString &to, const QString &from, const QString &s
 // one that is. Always ks_c_5601-1987.
 SendOutcome CDOSendMail_sFile(const QString &to, const QString &from, const QString &subject, const QString &body,
                               const QStringList &files, const QString &cc, const QString &regCc);
+
+// The options every transfer of the sending code shares: the address, an
+// error text buffer (CURL_ERROR_SIZE bytes), no signals, a 10-second connect
+// time-out and an end after a minute without progress. curl is a CURL
+// handle.
+void SetBoundedTransfer(void *curl, const QByteArray &url, char *errorBuffer);

@@ -1,6 +1,7 @@
 #include "webgateway.h"
 
 #include "app/siteconfig.h"
+#include "send/smtpsender.h"
 #include "text/cp949.h"
 
 #include <QFileInfo>
@@ -71,12 +72,7 @@ SendOutcome SendByGateway(const GatewayFields &fields, const QString &imagePath)
     curl_mime_type(part, "image/jpeg");
 
     char errorBuffer[CURL_ERROR_SIZE] = {};
-    curl_easy_setopt(curl, CURLOPT_URL, url.constData());
-    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, 10L);
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, 60L);
+    SetBoundedTransfer(curl, url, errorBuffer);
     curl_easy_setopt(curl, CURLOPT_MIMEPOST, mime);
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, discard);
     const CURLcode code = curl_easy_perform(curl);
