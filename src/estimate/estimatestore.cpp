@@ -395,6 +395,7 @@ StoreResult SaveEstimate(Estimate &e, const QString &userId)
             e.pending = p;
             StoreResult r;
             r.status = StoreStatus::Unknown;
+            r.retryIsSafe = true;
             r.errorNumber = tx.ErrorNumber();
             r.errorText = tx.ErrorText();
             return r;
@@ -469,6 +470,9 @@ QString StoreFailureText(const StoreResult &r, const QString &failedText)
             + QStringLiteral("데이터베이스 서버와 연결할 수 없어 처리하지 못했습니다. 서버에는 아무것도 바뀌지 않았습니다.")
             + QStringLiteral("\r\n입력한 내용은 그대로 있습니다. 네트워크 연결을 확인한 뒤 다시 시도해 주세요.");
     case StoreStatus::Unknown:
+        if (!r.retryIsSafe)
+            return QStringLiteral("서버와의 연결이 끊어져 처리되었는지 확인하지 못했습니다.") + crlf2
+                + QStringLiteral("서버에 다시 연결되면 목록을 다시 조회해 결과를 확인한 뒤 필요할 때만 다시 시도해 주세요.");
         return QStringLiteral("서버와의 연결이 끊어져 저장되었는지 확인하지 못했습니다.") + crlf2
             + QStringLiteral("입력한 내용은 그대로 있습니다. 서버에 다시 연결되면 한 번 더 저장해 주세요.")
             + QStringLiteral("\r\n이미 저장되었다면 두 번 저장되지 않습니다.");

@@ -51,6 +51,9 @@ struct StoreResult
     StoreStatus status = StoreStatus::Failed;
     long errorNumber = 0;
     QString errorText; // the server's text, secrets blanked
+    // With Unknown: the same action again cannot store twice (a save asks
+    // first); a copy's retry would make another copy.
+    bool retryIsSafe = false;
     bool ok() const { return status == StoreStatus::Done; }
 };
 

@@ -240,6 +240,19 @@ TEST_F(SaveTest, LostCommitAnswerIsLookedUp)
     EXPECT_EQ(count(u"저장시험 확인불가"_qs), 1);
     EXPECT_EQ(Value(*admin, u"SELECT COUNT(*) FROM estimate_detail WHERE estim_code = %1"_qs.arg(g.code)), u"2"_qs);
     EXPECT_GT(g.lines[1].code, 0);
+    EXPECT_TRUE(StoreFailureText(StoreResult{StoreStatus::Unknown, 2013, {}, true}, {}).contains(u"두 번"_qs));
+
+    // A copy whose answer is lost with the server out of reach: unknown too,
+    // and its message promises nothing a retry would not keep (a retry copies
+    // again).
+    proxy.Arm(testenv::DbProxy::Mode::DropCommitAnswer);
+    proxy.Refuse(true);
+    long copy = 0;
+    const StoreResult r = CopyEstimate(g.code, u"kimsy"_qs, &copy);
+    proxy.Refuse(false);
+    EXPECT_EQ(r.status, StoreStatus::Unknown);
+    EXPECT_FALSE(StoreFailureText(r, u"복사가 실패하였습니다."_qs).contains(u"두 번"_qs));
+    EXPECT_EQ(count(u"저장시험 확인불가"_qs), 2); // the copy did arrive
 }
 
 // Regression: the deadlock retry for listed users re-ran the statement on a
