@@ -4,6 +4,7 @@
 #include "app/messages.h"
 #include "app/programfolder.h"
 #include "app/siteconfig.h"
+#include "db/dbtls.h"
 #include "db/sqlredact.h"
 #include "text/cp949.h"
 
@@ -142,18 +143,41 @@ bool cMySQL::connect()
     const unsigned connectTimeout = 10;
     mysql_optionsv(m_mysql, MYSQL_OPT_CONNECT_TIMEOUT, &connectTimeout);
 
+    // The account's password and every statement (the sign-in sends staff
+    // passwords) cross the network encrypted whenever the server allows it.
+    const bool overNetwork = !ConnectsOverSocket(host);
+    const TlsPolicy tls = overNetwork ? TlsPolicy::FromSite() : TlsPolicy();
+    if (overNetwork)
+        AskForTls(m_mysql, tls);
+
     const QByteArray h = cp(host), u = cp(user), p = cp(password), d = cp(db), s = cp(unix_socket);
-    if (mysql_real_connect(m_mysql, orNull(h), orNull(u), orNull(p), orNull(d), port ? port : 3306, orNull(s),
-                           ClientFlags)) {
+    const bool opened = mysql_real_connect(m_mysql, orNull(h), orNull(u), orNull(p), orNull(d), port ? port : 3306,
+                                           orNull(s), ClientFlags)
+        != nullptr;
+    if (opened && !(tls.require && TlsCipher(m_mysql).isEmpty())) {
         m_connected = true;
         recordConnectionId();
         return true;
     }
 
-    const long number = long(mysql_errno(m_mysql));
-    const QString text = libText(mysql_error(m_mysql));
+    long number = long(mysql_errno(m_mysql));
+    QString text = libText(mysql_error(m_mysql));
+    bool tlsRefused = number == CR_SSL_CONNECTION_ERROR;
+    if (opened) {
+        // TLS is required and the server offered none: leave before any
+        // statement travels in plain.
+        mysql_close(m_mysql);
+        m_mysql = mysql_init(nullptr);
+        number = CR_SSL_CONNECTION_ERROR;
+        text = NoTlsLibraryText();
+        tlsRefused = true;
+        setError(number, text);
+        if (!m_mysql)
+            throw DbError(512, QStringLiteral("cMysql::Initialize"), QStringLiteral("Cannot Initialize a mysql record::Fatal"));
+    }
     if (!m_noErrMsg)
-        MsgPlain(ConnectErrorText(number, text));
+        MsgPlain(tlsRefused ? TlsConnectErrorText(number, text, !opened && ServerOffersTls(m_mysql))
+                            : ConnectErrorText(number, text));
     return false;
 }
 

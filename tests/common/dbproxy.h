@@ -4,6 +4,9 @@
 // that can break a connection at the moment a test chooses: before a COMMIT
 // reaches the server, or after the server has it but before its answer gets
 // back. Needs uncompressed connections (site.ini [Database] Compression=0).
+// To read the statements it takes TLS out of the server's greeting, as a
+// device in the path that wants to read the traffic would: the program then
+// speaks plain through it unless its site requires TLS.
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -96,6 +99,7 @@ private:
         char buf[65536];
         pollfd fds[2] = {{client, POLLIN, 0}, {server, POLLIN, 0}};
         bool open = true;
+        bool greeting = true;
         while (open && !m_stop) {
             if (::poll(fds, 2, 100) <= 0)
                 continue;
@@ -108,6 +112,10 @@ private:
                     break;
                 }
                 const bool fromClient = i == 0;
+                if (!fromClient && greeting) {
+                    greeting = false;
+                    hideTlsOffer(buf, size_t(n));
+                }
                 const bool commit = fromClient && n >= 5 + 6 && std::memcmp(buf + 4, kCommit, 7) == 0;
                 const Mode mode = m_mode;
                 if (commit && mode == Mode::DropCommit) {
@@ -128,6 +136,19 @@ private:
         }
         ::close(client);
         ::close(server);
+    }
+
+    // The greeting: packet header (4), protocol version (1), server version
+    // up to its NUL, connection id (4), scramble (8), filler (1), then the
+    // low two bytes of the capabilities, where CLIENT_SSL is 0x0800.
+    static void hideTlsOffer(char *packet, size_t size)
+    {
+        const void *nul = size > 5 ? std::memchr(packet + 5, 0, size - 5) : nullptr;
+        if (!nul)
+            return;
+        const size_t capabilities = size_t(static_cast<const char *>(nul) - packet) + 1 + 4 + 8 + 1;
+        if (capabilities + 1 < size)
+            packet[capabilities + 1] = char(packet[capabilities + 1] & ~0x08);
     }
 
     unsigned m_serverPort;
