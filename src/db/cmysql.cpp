@@ -305,7 +305,12 @@ std::optional<RecordSet> cMySQL::query(const QString &sql, bool Silent)
             }
         }
 
-        const long n = m_mysql && m_connected ? long(mysql_errno(m_mysql)) : long(CR_SERVER_GONE_ERROR);
+        long n = m_mysql && m_connected ? long(mysql_errno(m_mysql)) : long(CR_SERVER_GONE_ERROR);
+        // Over TLS the library reports a connection that broke or timed out
+        // while it was read as a TLS error, and closes it as it closes a lost
+        // plain one: the same lost connection, handled alike.
+        if (n == CR_SSL_CONNECTION_ERROR)
+            n = CR_SERVER_LOST;
         const QString errText = m_mysql && m_connected ? libText(mysql_error(m_mysql))
                                                        : QStringLiteral("MySQL server has gone away");
         m_affectedRows = -1;

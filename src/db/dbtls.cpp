@@ -20,8 +20,10 @@ TlsPolicy TlsPolicy::FromSite()
     const QString ca = SiteValue(section, QStringLiteral("CAFile")).trimmed();
     if (!ca.isEmpty())
         p.caFile = QFile::encodeName(QDir::isAbsolutePath(ca) ? ca : ProgramPath(ca));
-    const QString verify = SiteValue(section, QStringLiteral("VerifyServer")).trimmed();
-    p.verify = verify.isEmpty() ? !p.caFile.isEmpty() : verify != QLatin1String("0");
+    // The library checks the chain against a named CA file whatever else is
+    // set; verification adds the server's name and refuses a server without
+    // TLS before the account signs in.
+    p.verify = !p.caFile.isEmpty() || SiteValue(section, QStringLiteral("VerifyServer")).trimmed() == QLatin1String("1");
     p.require = p.verify || SiteValue(section, QStringLiteral("RequireTLS")).trimmed() == QLatin1String("1");
     return p;
 }

@@ -10,10 +10,9 @@ struct st_mysql;
 // it. RequireTLS=1 refuses a server that offers none. CAFile names the
 // certificate (PEM) that signed the server's certificate, or that self-signed
 // certificate itself; with it the server's certificate and name are verified.
-// VerifyServer overrides that choice: 1 verifies against the system's
-// authorities when no CAFile is named, 0 never verifies. Verification implies
-// RequireTLS. A connection over the local socket (host "localhost") never
-// leaves this computer and asks for nothing.
+// VerifyServer=1 verifies against the system's authorities when no CAFile is
+// named. Verification implies RequireTLS. A connection over the local socket
+// (host "localhost") never leaves this computer and asks for nothing.
 struct TlsPolicy
 {
     bool require = false;
