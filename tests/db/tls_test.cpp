@@ -46,9 +46,10 @@ protected:
     testenv::Messages messages;
 };
 
-// The program's own connection went out in plain although the server offers
-// TLS, carrying the sign-in statement's passwords readable on the line; and a
-// connection reopened after the server dropped it must not fall back to plain.
+// The program's connection went out in plain although the server offers TLS,
+// carrying the sign-in statement's passwords readable on the line; and a TLS
+// connection the server dropped failed with a TLS error instead of being
+// reopened as a plain one is (and the new one must use TLS again).
 TEST_F(TlsTest, TheProgramsConnectionUsesTlsAlsoAfterAReconnection)
 {
     const DbAccount a = SiteDbAccount(QStringLiteral("InhouseDB"));
