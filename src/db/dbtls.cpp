@@ -72,7 +72,7 @@ QString TlsConnectErrorText(long number, const QString &libraryText, bool server
     const QString crlf = QStringLiteral("\r\n");
     const QString message = serverOffersTls
         ? QStringLiteral("데이터베이스 서버의 인증서를 확인할 수 없어 접속하지 않았습니다.") + crlf + crlf
-            + QStringLiteral("서버의 인증서가 이 컴퓨터에 설정된 인증서와 맞지 않거나, 접속한 서버 주소의 것이 아닙니다.")
+            + QStringLiteral("서버 인증서가 이 컴퓨터에 설정된 인증서와 맞지 않거나 서버 주소와 다릅니다.")
             + crlf + QStringLiteral("관리자에게 문의해 주세요.")
         : QStringLiteral("데이터베이스 서버가 암호화 연결(TLS)을 제공하지 않아 접속하지 않았습니다.") + crlf + crlf
             + QStringLiteral("이 컴퓨터는 암호화된 연결로만 데이터베이스에 접속하도록 설정되어 있습니다.") + crlf
