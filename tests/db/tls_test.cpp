@@ -91,6 +91,11 @@ struct TlsCase
     Outcome outcome;
 };
 
+void PrintTo(const TlsCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
 class TlsSettings : public TlsTest, public testing::WithParamInterface<TlsCase>
 {
 };
