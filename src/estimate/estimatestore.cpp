@@ -198,7 +198,10 @@ std::optional<QString> NewSerial(DbTransaction &tx, const QString &after)
 {
     bool noDate = false;
     std::optional<QString> serial =
-        nextSerial([&tx](const QString &sql, QString *value) { return tx.Value(sql, value); }, after, &noDate);
+        nextSerial([&tx](const QString &sql, QString *value) {
+            probe(sql);
+            return tx.Value(sql, value);
+        }, after, &noDate);
     if (noDate)
         tx.Fail(QStringLiteral("서버의 날짜를 읽을 수 없습니다."));
     return serial;

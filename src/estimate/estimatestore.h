@@ -74,7 +74,8 @@ StoreResult LoadEstimate(long code, Estimate *estimate);
 // estimate twice.
 StoreResult SaveEstimate(Estimate &estimate, const QString &userId);
 
-// Steps of a save, for tests that break the connection at a chosen moment.
+// Steps of a save (its writes, COMMIT and the reads of the new serial), for
+// tests that break the connection at a chosen moment.
 using SaveProbe = std::function<void(const QString &sql)>;
 void SetSaveProbe(SaveProbe probe);
 

@@ -504,6 +504,8 @@ void FrmMain_Admin::btnRecEdit_Click()
         openEditor(2, code);
     }
     SafeSetFocus(spList);
+    if (!isActiveWindow())
+        m_keepFocusAtActivation = true;
 }
 
 void FrmMain_Admin::RecDelete()
@@ -604,6 +606,19 @@ bool FrmMain_Admin::eventFilter(QObject *watched, QEvent *event)
         SaveSetting(g_sAppTitle, kSearchSection, QStringLiteral("검색제한수"), txtLimit->Text());
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void FrmMain_Admin::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() != QEvent::ActivationChange || !isActiveWindow() || !m_loaded)
+        return;
+    if (m_keepFocusAtActivation) {
+        m_keepFocusAtActivation = false;
+        return;
+    }
+    // Back in the list, the user starts with a search by recipient.
+    SafeSetFocus(txtInput[1]->txtBox());
 }
 
 void FrmMain_Admin::resizeEvent(QResizeEvent *event)

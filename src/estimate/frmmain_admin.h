@@ -79,6 +79,7 @@ signals:
 protected:
     void closeEvent(QCloseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -98,4 +99,7 @@ private:
     QRect m_loadGeometry;
     bool m_loaded = false;
     bool m_closing = false;
+    // The activation that follows the editor opened for a change is not to
+    // take the focus from the grid, where the change left it.
+    bool m_keepFocusAtActivation = false;
 };

@@ -4,6 +4,7 @@
 #include "app/globals.h"
 #include "app/messages.h"
 #include "app/settings.h"
+#include "controls/daterules.h"
 #include "controls/hcdateadv.h"
 #include "controls/hctext.h"
 #include "db/dbservice.h"
@@ -15,6 +16,7 @@
 #include "grid/spreadgrid.h"
 #include "print/printflow.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QKeyEvent>
@@ -68,12 +70,15 @@ FrmMain_Sub::FrmMain_Sub(QWidget *parent) : QDialog(parent)
 
     buildWindow();
     ApplyFormStyle(this, true);
+    // The grid is designed before the layout file is read: the file's column
+    // widths, font size and row height need the columns to exist, and win
+    // over the designed values.
+    designGrid();
     LoadFormIni(this);
     m_loadGeometry = geometry();
     m_activated = false;
     if (!FormIniExists(objectName()))
         setWindowState(windowState() | Qt::WindowMaximized);
-    designGrid();
     for (int i : kRemarkFields) // SetMemoLength
         txtData[size_t(i)]->SetMaxLength(90);
     // No field takes more characters than its column holds.
@@ -425,8 +430,24 @@ void FrmMain_Sub::RememberSupplier()
     SaveSetting(g_sAppTitle, kEstimate, QStringLiteral("유효기간"), txtData[15]->Text());
 }
 
+bool FrmMain_Sub::dateAccepted()
+{
+    if (ParseDateText(mbDate->Text()).isValid())
+        return true;
+    // With the focus in the date box its own check has spoken as the focus
+    // tried to leave (and took it back); otherwise it speaks now, once.
+    QWidget *focus = QApplication::focusWidget();
+    if (!focus || !mbDate->isAncestorOf(focus))
+        mbDate->Validate();
+    return false;
+}
+
 void FrmMain_Sub::btnSave_Click()
 {
+    // A refused date (2024-02-30) is never sent: the server would refuse the
+    // whole save with its own error.
+    if (!dateAccepted())
+        return;
     SumTotals();
     if (MsgYesNo(QStringLiteral("저장하시겠습니까?")) != MsgAnswer::Yes)
         return;
@@ -444,7 +465,7 @@ void FrmMain_Sub::BtnClose_Click()
     SumTotals();
     if (btnSave->isEnabled() && m_eUpdateMode == 2) {
         if (MsgYesNo(QStringLiteral("저장 후 종료하시겠습니까?"), QString(), false) == MsgAnswer::Yes) {
-            if (!CheckInput())
+            if (!dateAccepted() || !CheckInput())
                 return;
             if (!saveAndAnnounce())
                 return;
@@ -461,7 +482,7 @@ bool FrmMain_Sub::saveBeforeOutput(const QString &lead)
     if (MsgYesNo(lead + QStringLiteral("\r\n저장 후 출력하시겠습니까?")) != MsgAnswer::Yes)
         return true;
     SumTotals();
-    return CheckInput() && saveAndAnnounce();
+    return dateAccepted() && CheckInput() && saveAndAnnounce();
 }
 
 void FrmMain_Sub::btnPrint_Click()
@@ -526,6 +547,10 @@ void FrmMain_Sub::clickIfEnabled(QPushButton *button)
     if (!button->isEnabled() || !button->isVisible())
         return;
     button->setFocus(); // finishes a pending cell edit first
+    // A field that refused to be left (a refused date, with its message)
+    // keeps the focus, and the key waits for the user to correct it.
+    if (QWidget *focus = QApplication::focusWidget(); focus && focus != button)
+        return;
     button->click();
 }
 
@@ -559,6 +584,13 @@ bool FrmMain_Sub::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == spList && event->type() == QEvent::FocusOut)
         SumTotals();
+    if (watched == txtBigo && event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_Tab && key->modifiers() == Qt::ControlModifier) {
+            txtBigo->insertPlainText(QStringLiteral("\t"));
+            return true;
+        }
+    }
     return QDialog::eventFilter(watched, event);
 }
 

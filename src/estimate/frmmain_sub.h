@@ -112,6 +112,9 @@ private:
     EstimateLine lineAt(int row) const;
     void showLineCount();
     void clickIfEnabled(QPushButton *button);
+    // Whether the estimate date is a real date; when it is not, the date
+    // box says so (once) and keeps the focus.
+    bool dateAccepted();
     // Saves and, on success, remembers the supplier and announces the save;
     // on failure shows one message and changes nothing on the screen.
     bool saveAndAnnounce();

@@ -231,6 +231,10 @@ void FrmMain_Sub::buildWindow()
     // not the memo, gets the window's spare height.
     txtBigo->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Ignored);
     txtBigo->setMinimumHeight(48);
+    // Tab moves on to the next field as everywhere else in the window;
+    // Ctrl+Tab puts a tab into the memo (see eventFilter).
+    txtBigo->setTabChangesFocus(true);
+    txtBigo->installEventFilter(this);
     auto *memo = new QHBoxLayout(pnlTop[6]);
     memo->setContentsMargins(6, 4, 6, 4);
     memo->addWidget(label(QStringLiteral("견적서\n메모"), pnlTop[6], 80));

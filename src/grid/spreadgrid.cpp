@@ -838,11 +838,49 @@ void SpreadGrid::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint
 {
     if (editor == m_editor)
         m_composing = false;
+    // Tab in the last cell or Shift+Tab in the first: the edit ends and the
+    // focus moves on to the neighbouring control.
+    const bool byTab = hint == QAbstractItemDelegate::EditNextItem || hint == QAbstractItemDelegate::EditPreviousItem;
+    const bool next = hint == QAbstractItemDelegate::EditNextItem;
+    const bool leave = byTab && !moveCursor(next ? MoveNext : MovePrevious, Qt::NoModifier).isValid();
     m_closingEditor = true;
-    QTableView::closeEditor(editor, hint);
+    QTableView::closeEditor(editor, leave ? QAbstractItemDelegate::NoHint : hint);
     m_closingEditor = false;
-    if (hasFocus())
+    if (leave)
+        leaveGrid(next);
+    else if (hasFocus())
         focusPermanentEditor();
+}
+
+QModelIndex SpreadGrid::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers)
+{
+    const QModelIndex current = currentIndex();
+    const QModelIndex moved = QTableView::moveCursor(cursorAction, modifiers);
+    if ((cursorAction != MoveNext && cursorAction != MovePrevious) || !current.isValid() || !moved.isValid())
+        return moved;
+    // The view wraps around from the last cell to the first and back, so
+    // that Tab and Shift+Tab could never leave the grid: at either end there
+    // is no further cell, and the focus goes to the next control instead.
+    const auto position = [this](const QModelIndex &i) {
+        return std::pair(verticalHeader()->visualIndex(i.row()), horizontalHeader()->visualIndex(i.column()));
+    };
+    const bool wrapped = cursorAction == MoveNext ? position(moved) <= position(current)
+                                                  : position(moved) >= position(current);
+    return wrapped ? QModelIndex() : moved;
+}
+
+void SpreadGrid::leaveGrid(bool next)
+{
+    QWidget *w = this;
+    for (;;) {
+        w = next ? w->nextInFocusChain() : w->previousInFocusChain();
+        if (!w || w == this || w == window())
+            return;
+        if (!isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && w->isVisibleTo(window())
+            && !w->focusProxy())
+            break;
+    }
+    w->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
 }
 
 // Enter in a grid that edits in place: the text goes into the cell and the

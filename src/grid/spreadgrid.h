@@ -230,6 +230,7 @@ protected:
     void inputMethodEvent(QInputMethodEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override;
+    QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
@@ -250,6 +251,9 @@ private:
     void columnsMoved(int col, int cols);
     bool handleKey(QKeyEvent *event, bool inEditor);
     bool focusPermanentEditor();
+    // Gives the focus to the control after (or before) the grid in the
+    // window's tab order.
+    void leaveGrid(bool next);
     void commitInPlace(QWidget *editor);
     void emitMouseUp(QMouseEvent *event, QWidget *source);
 

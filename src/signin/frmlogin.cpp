@@ -114,16 +114,17 @@ void Frmlogin::Form_Load()
     // is on) and leaves the settings file either way.
     const QString clearText = GetSetting(g_sAppTitle, kConfig, kPasswd);
     const bool save = leadingNumber(GetSetting(g_sAppTitle, kConfig, kIsSave, QStringLiteral("0"))) != 0;
+    bool remembered = save;
     if (!clearText.isEmpty()) {
         if (reason.isEmpty() && save)
-            m_store->Write(kPasswd, clearText);
+            remembered = rememberPassword(clearText);
         DeleteSetting(g_sAppTitle, kConfig, kPasswd);
     }
 
     if (reason.isEmpty()) {
-        if (const std::optional<QString> remembered = m_store->Read(kPasswd))
-            txtPassword->setText(*remembered);
-        chkpwdSave->setChecked(save);
+        if (const std::optional<QString> stored = m_store->Read(kPasswd))
+            txtPassword->setText(*stored);
+        chkpwdSave->setChecked(remembered);
     } else {
         chkpwdSave->setChecked(false);
         chkpwdSave->setEnabled(false);
@@ -196,9 +197,21 @@ void Frmlogin::chkpwdSave_Click()
     const bool checked = chkpwdSave->isChecked();
     SaveSetting(g_sAppTitle, kConfig, kIsSave, checked ? QStringLiteral("1") : QStringLiteral("0"));
     if (checked)
-        m_store->Write(kPasswd, txtPassword->text());
+        rememberPassword(txtPassword->text());
     else
         m_store->Remove(kPasswd);
+}
+
+bool Frmlogin::rememberPassword(const QString &password)
+{
+    if (m_store->Write(kPasswd, password))
+        return true;
+    // The box no longer claims a password that is not kept.
+    chkpwdSave->setChecked(false);
+    SaveSetting(g_sAppTitle, kConfig, kIsSave, QStringLiteral("0"));
+    MsgInfo(QStringLiteral("암호를 암호 보관소에 저장하지 못해 기억하지 못했습니다.")
+            + QStringLiteral("\r\n다음 로그인 때에는 암호를 다시 입력해 주세요."));
+    return false;
 }
 
 bool Frmlogin::eventFilter(QObject *watched, QEvent *event)
@@ -207,8 +220,10 @@ bool Frmlogin::eventFilter(QObject *watched, QEvent *event)
         if (event->type() == QEvent::FocusIn) {
             m_bPwdChanged = false;
         } else if (event->type() == QEvent::FocusOut) {
-            if (chkpwdSave->isChecked() && m_bPwdChanged)
-                m_store->Write(kPasswd, txtPassword->text());
+            if (chkpwdSave->isChecked() && m_bPwdChanged) {
+                m_bPwdChanged = false;
+                rememberPassword(txtPassword->text());
+            }
         }
     }
     return QDialog::eventFilter(watched, event);

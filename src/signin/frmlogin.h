@@ -53,6 +53,9 @@ protected:
 private:
     void Form_Load();
     void chkpwdSave_Click();
+    // Keeps the password in the secret store; when the store refuses, says
+    // once that the password could not be remembered and clears the box.
+    bool rememberPassword(const QString &password);
 
     std::unique_ptr<SecretStore> m_ownStore;
     SecretStore *m_store = nullptr;

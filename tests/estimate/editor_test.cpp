@@ -5,19 +5,23 @@
 
 #include "common/dbproxy.h"
 
+#include "app/inifile.h"
 #include "app/settings.h"
 #include "controls/hcdateadv.h"
 #include "controls/hctext.h"
 #include "estimate/editorrecords.h"
 #include "estimate/estimaterecords.h"
 #include "estimate/frmmain_sub.h"
+#include "grid/modformini.h"
 #include "grid/modwinapi.h"
 #include "grid/spreadgrid.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QLabel>
+#include <QDir>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -607,6 +611,219 @@ TEST_F(EditorTest, TotalFieldsShowTheGridsDigits)
     EXPECT_EQ(e.txtData[16]->Text(), u"1,341,111.10"_qs);
     EXPECT_EQ(e.txtData[17]->Text(), u"134,111.11"_qs);
     EXPECT_EQ(e.txtData[18]->Text(), u"1,475,222.21"_qs);
+}
+
+// ---- layout, keys and messages -----------------------------------------------
+
+// The layout file was read before the grid had its columns, and the grid's
+// design then set its own widths: a stored 40 came back as 26.
+TEST_F(EditorTest, StoredColumnWidthsFontAndRowHeightComeBack)
+{
+    ASSERT_TRUE(QDir().mkpath(home.File(u"FormIni"_qs)));
+    const QString file = FormIniPath(u"FrmMain_Sub"_qs);
+    const std::pair<int, double> widths[] = {{ItemColName, 40}, {ItemColBigo, 7.5}, {ItemColSort, 12}};
+    for (const auto &[col, width] : widths)
+        Ini::Write(file, u"spList_ColsWidth"_qs, QString::number(col), QString::number(width));
+    Ini::Write(file, u"spList_General"_qs, u"RowHeight"_qs, u"20"_qs);
+    FrmMain_Sub &e = open(1);
+    for (const auto &[col, width] : widths)
+        EXPECT_EQ(e.spList->ColWidth(col), width) << "column " << col;
+    EXPECT_EQ(e.spList->ColWidth(ItemColStand), 22) << "a column the file does not name keeps its design";
+    EXPECT_EQ(e.spList->RowHeight(-1), 20);
+}
+
+// A line of the grid at (col, row), or where the focus is when it is not in
+// the grid.
+QString focusPlace(FrmMain_Sub &e)
+{
+    QWidget *focus = QApplication::focusWidget();
+    if (focus && (focus == e.spList || e.spList->isAncestorOf(focus)))
+        return u"cell %1,%2"_qs.arg(e.spList->ActiveCol()).arg(e.spList->ActiveRow());
+    return focus ? focus->objectName() + u" "_qs + QString::fromLatin1(focus->metaObject()->className()) : u"none"_qs;
+}
+
+// Shift+Tab wrapped around inside the item grid and never left it; Tab in
+// the memo put a tab into it instead of moving on.
+TEST_F(EditorTest, TabAndShiftTabLeaveTheGridAtItsEndsAndTheMemoMovesOn)
+{
+    FrmMain_Sub &e = open(1);
+    QApplication::setActiveWindow(&e);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&e));
+    addLine(u"하나"_qs, u"1"_qs, u"100"_qs);
+    addLine(u"둘"_qs, u"2"_qs, u"200"_qs);
+    e.btnRecDel->setObjectName(u"btnRecDel"_qs);
+    e.optVat[0]->setObjectName(u"optVat0"_qs);
+    struct Case
+    {
+        int col, row;
+        bool back;
+        QString lands;
+    } const cases[] = {
+        {ItemColName, 1, true, u"btnRecDel QPushButton"_qs}, // before the first cell: the previous control
+        {ItemColStand, 1, true, u"cell 2,1"_qs},             // otherwise one cell back
+        {ItemColName, 2, true, u"cell 11,1"_qs},
+        {ItemColStand, 2, false, u"cell 4,2"_qs},
+        {ItemColSort, 2, false, u"optVat0 QRadioButton"_qs}, // after the last cell: the next control
+    };
+    for (const Case &c : cases) {
+        e.spList->SetActiveCell(c.col, c.row);
+        e.spList->SetFocus();
+        QWidget *box = QApplication::focusWidget();
+        ASSERT_NE(box, nullptr);
+        if (c.back)
+            QTest::keyClick(box, Qt::Key_Backtab, Qt::ShiftModifier);
+        else
+            QTest::keyClick(box, Qt::Key_Tab);
+        EXPECT_EQ(focusPlace(e), c.lands) << "from " << c.col << "," << c.row << (c.back ? " back" : "");
+    }
+
+    e.txtBigo->setPlainText(u"메모"_qs);
+    e.txtBigo->setFocus();
+    e.txtBigo->moveCursor(QTextCursor::End);
+    QTest::keyClick(e.txtBigo, Qt::Key_Tab);
+    EXPECT_NE(QApplication::focusWidget(), e.txtBigo);
+    EXPECT_EQ(e.txtBigo->toPlainText(), u"메모"_qs);
+    e.txtBigo->setFocus();
+    QTest::keyClick(e.txtBigo, Qt::Key_Tab, Qt::ControlModifier); // a tab, if one is wanted
+    EXPECT_EQ(QApplication::focusWidget(), e.txtBigo);
+    EXPECT_EQ(e.txtBigo->toPlainText(), u"메모\t"_qs);
+}
+
+// F3 in a refused date showed the date message, then saved anyway and the
+// server refused the date with a raw "Error 1292" box.
+TEST_F(EditorTest, F3InARefusedDateShowsTheDateMessageAndSendsNothing)
+{
+    FrmMain_Sub &e = open(1);
+    QApplication::setActiveWindow(&e);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&e));
+    fillRecipient(u"편집기 날짜거부"_qs);
+    addLine(u"품목"_qs, u"1"_qs, u"100"_qs);
+    auto *box = qobject_cast<QLineEdit *>(e.mbDate->hWnd());
+    ASSERT_NE(box, nullptr);
+    box->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(box, "20240230");
+    ASSERT_EQ(box->displayText(), u"2024-02-30"_qs);
+    messages.seen.clear();
+    const auto questions = [] {
+        return GetSQLValue(u"SELECT VARIABLE_VALUE FROM information_schema.SESSION_STATUS"
+                           " WHERE VARIABLE_NAME = 'Questions'"_qs).toLong();
+    };
+    const long before = questions();
+    QTest::keyClick(box, Qt::Key_F3);
+    EXPECT_EQ(questions(), before + 1) << "only the count itself reached the server";
+    ASSERT_EQ(messages.seen.size(), 1u);
+    EXPECT_EQ(messages.seen[0].title, u"날짜입력 확인"_qs);
+    EXPECT_EQ(QApplication::focusWidget(), box);
+    EXPECT_EQ(e.UpdateMode(), 1);
+
+    // Corrected, the same key saves.
+    box->setCursorPosition(8);
+    QTest::keyClicks(box, "28");
+    messages.seen.clear();
+    QTest::keyClick(box, Qt::Key_F3);
+    EXPECT_EQ(e.UpdateMode(), 2);
+    EXPECT_EQ(masterValue(u"estim_date"_qs), u"2024-02-28"_qs);
+}
+
+// F4 right after opening a saved estimate did nothing and said nothing: no
+// line was active.
+TEST_F(EditorTest, OpenedEstimateStartsOnItsFirstLineAndF4DeletesIt)
+{
+    open(1);
+    fillRecipient(u"편집기 F4"_qs);
+    addLine(u"첫째"_qs, u"1"_qs, u"100"_qs);
+    addLine(u"둘째"_qs, u"1"_qs, u"200"_qs);
+    ASSERT_TRUE(save());
+    const long code = editor->Code();
+    messages.answer = MsgAnswer::No;
+    editor->BtnClose->click();
+
+    FrmMain_Sub &e = open(2, code);
+    QApplication::setActiveWindow(&e);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&e));
+    EXPECT_EQ(e.spList->ActiveRow(), 1);
+    EXPECT_EQ(e.spList->ActiveCol(), ItemColName);
+    messages.seen.clear();
+    messages.answer = MsgAnswer::Yes;
+    QWidget *focus = QApplication::focusWidget();
+    QTest::keyClick(focus ? focus : &e, Qt::Key_F4);
+    ASSERT_EQ(messages.seen.size(), 1u);
+    EXPECT_EQ(messages.seen[0].text, u"1행을 삭제하시겠습니까?"_qs);
+    ASSERT_EQ(e.spList->MaxRows(), 1);
+    EXPECT_EQ(e.spList->GetText(ItemColName, 1), u"둘째"_qs);
+}
+
+// Two saves of an unchanged estimate in one second failed with "수정된 내용이
+// 없거나, 자료저장을 실패하였습니다.": the server counted no changed row.
+TEST_F(EditorTest, UnchangedEstimateSavedTwiceInOneSecond)
+{
+    open(1);
+    fillRecipient(u"편집기 같은초"_qs);
+    addLine(u"품목"_qs, u"1"_qs, u"100"_qs);
+    ASSERT_TRUE(save());
+    // The server's clock stands still for this session: every save below
+    // writes the same edit time.
+    SQLExecute(u"SET timestamp = UNIX_TIMESTAMP()"_qs);
+    notices.clear();
+    EXPECT_TRUE(save());
+    EXPECT_TRUE(save());
+    EXPECT_EQ(notices.size(), 2);
+    EXPECT_EQ(Value(*admin, u"SELECT COUNT(*) FROM estimate_master WHERE estim_r_printname = '편집기 같은초'"_qs),
+              u"1"_qs);
+}
+
+// "자료가 저장되었습니다." came before the COMMIT, and so also for a save the
+// server never committed.
+TEST_F(EditorTest, SavedNoticeFollowsACommitTheServerAccepted)
+{
+    open(1);
+    fillRecipient(u"편집기 알림"_qs);
+    addLine(u"품목"_qs, u"1"_qs, u"100"_qs);
+    const QString saved = FloatMsgParameters(u"자료가 저장되었습니다."_qs, 500);
+    qsizetype noticesAtCommit = -1;
+    SetSaveProbe([&](const QString &sql) {
+        if (sql == u"COMMIT"_qs)
+            noticesAtCommit = notices.size();
+    });
+    ASSERT_TRUE(save());
+    EXPECT_EQ(noticesAtCommit, 0);
+    EXPECT_EQ(notices, QStringList{saved});
+
+    // The connection dies as the COMMIT leaves: no notice, one message.
+    notices.clear();
+    editor->txtData[2]->SetText(u"바뀐 이름"_qs);
+    SetSaveProbe([this](const QString &sql) {
+        if (sql == u"COMMIT"_qs)
+            admin->query(u"KILL %1"_qs.arg(MainConnection()->thread_id()), true);
+    });
+    EXPECT_FALSE(save());
+    SetSaveProbe(nullptr);
+    EXPECT_TRUE(notices.isEmpty());
+    EXPECT_EQ(messages.seen.size(), 2u); // the question, then one message
+    EXPECT_EQ(masterValue(u"estim_r_name"_qs), QString());
+}
+
+// Without the server's date the serial was the day's sequence alone
+// ("0001") and was stored.
+TEST_F(EditorTest, SaveIsRefusedWhenTheServersDateCannotBeRead)
+{
+    open(1);
+    fillRecipient(u"편집기 날짜없음"_qs);
+    addLine(u"품목"_qs, u"1"_qs, u"100"_qs);
+    const QString before = Value(*admin, u"SELECT COUNT(*) FROM estimate_master"_qs);
+    SetSaveProbe([this](const QString &sql) {
+        if (sql == u"SELECT now()"_qs) // the serial's reading of the date
+            admin->query(u"KILL %1"_qs.arg(MainConnection()->thread_id()), true);
+    });
+    EXPECT_FALSE(save());
+    SetSaveProbe(nullptr);
+    ASSERT_EQ(messages.seen.size(), 2u); // the question, then one message
+    EXPECT_TRUE(messages.seen[1].text.startsWith(u"수정된 내용이 없거나, 자료저장을 실패하였습니다."_qs))
+        << messages.seen[1].text.toStdString();
+    EXPECT_FALSE(messages.seen[1].text.contains(u"Error"_qs)) << messages.seen[1].text.toStdString();
+    EXPECT_EQ(Value(*admin, u"SELECT COUNT(*) FROM estimate_master"_qs), before);
+    EXPECT_EQ(editor->txtData[0]->Text(), QString());
+    EXPECT_EQ(editor->UpdateMode(), 1);
 }
 
 } // namespace

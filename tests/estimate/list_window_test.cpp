@@ -17,7 +17,9 @@
 
 #include <QCheckBox>
 #include <QApplication>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 using namespace estimatetest;
@@ -411,6 +413,84 @@ TEST_F(ListWindowTest, AddOpensTheEditorAndTheSavedEstimateLeadsTheList)
         editor->BtnClose->click();
     });
     w->btnRecEdit->click();
+}
+
+} // namespace
+
+namespace {
+
+// Regression: the signed-in id was kept escaped ("o''k\\x") and compared with
+// the author column as typed, so a member whose id holds a quote or a
+// backslash could not edit, change the state of or delete their own estimates.
+TEST_F(ListWindowTest, IdWithAQuoteAndABackslashWorksOnItsOwnEstimate)
+{
+    const QString id = u"o'k\\x"_qs;
+    Exec(*admin, u"REPLACE INTO `user` (id, password2, name, region, hidden, sale_user)"
+                  " VALUES ('%1', SHA1('demo1234'), '따옴표', 1, 0, 1)"_qs.arg(EscapeSQL(id)));
+    DBClose();
+    ASSERT_TRUE(Connect(id));
+    g_sUserName = u"따옴표"_qs;
+    search();
+
+    long code = 0;
+    QTimer::singleShot(0, [&] {
+        auto *editor = qobject_cast<FrmMain_Sub *>(QApplication::activeModalWidget());
+        ASSERT_NE(editor, nullptr);
+        editor->txtData[1]->SetText(u"따옴표 거래처"_qs);
+        editor->txtData[15]->SetText(u"30일"_qs);
+        messages.answer = MsgAnswer::Yes;
+        editor->btnSave->click();
+        code = editor->Code();
+        messages.answer = MsgAnswer::No;
+        editor->BtnClose->click();
+    });
+    w->btnRecAdd->click();
+    ASSERT_GT(code, 0);
+    const QString where = u" FROM estimate_master WHERE estim_code = %1"_qs.arg(code);
+    EXPECT_EQ(Value(*admin, u"SELECT estim_insemp"_qs + where), id);
+
+    // Edit: the editor opens it as its author's, and the change is stored.
+    w->spList->SetActiveCell(3, 1);
+    QTimer::singleShot(0, [&] {
+        auto *editor = qobject_cast<FrmMain_Sub *>(QApplication::activeModalWidget());
+        ASSERT_NE(editor, nullptr);
+        EXPECT_TRUE(editor->btnSave->isEnabled());
+        editor->txtData[2]->SetText(u"홍길동"_qs);
+        messages.answer = MsgAnswer::Yes; // "저장 후 종료하시겠습니까?"
+        editor->BtnClose->click();
+    });
+    w->btnRecEdit->click();
+    EXPECT_EQ(Value(*admin, u"SELECT estim_r_name"_qs + where), u"홍길동"_qs);
+
+    // The state, then the deletion.
+    ASSERT_EQ(w->GetRowCode(1), code);
+    w->spList_DblClick(16, 1);
+    EXPECT_EQ(Value(*admin, u"SELECT estim_state"_qs + where), u"계약"_qs);
+    w->spList->SetActiveCell(3, 1);
+    messages.answer = MsgAnswer::Yes;
+    w->RecDelete();
+    EXPECT_EQ(Value(*admin, u"SELECT COUNT(*)"_qs + where), u"0"_qs);
+    for (const MsgRequest &m : messages.seen)
+        EXPECT_NE(m.text, u"이미 추가된 견적서의 수정, 삭제는 본인만 가능합니다."_qs);
+    for (const MsgRequest &m : messages.seen)
+        EXPECT_FALSE(m.text.startsWith(u"수정된 내용이 없거나"_qs)) << m.text.toStdString();
+}
+
+// The focus stayed wherever it was when the list window became active again;
+// the user starts there with a search by recipient company.
+TEST_F(ListWindowTest, ActivationPutsTheFocusIntoTheRecipientSearch)
+{
+    w->show();
+    QApplication::setActiveWindow(w.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    w->spList->setFocus();
+    QWidget other;
+    other.show();
+    QApplication::setActiveWindow(&other);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    QApplication::setActiveWindow(w.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    EXPECT_EQ(QApplication::focusWidget(), w->txtInput[1]->txtBox());
 }
 
 } // namespace

@@ -82,11 +82,13 @@ protected:
     }
 
     // Kills the main connection from a second session at the n-th statement
-    // the save sends (0-based); -1 kills at COMMIT.
+    // the save writes with (0-based; reads do not count); -1 kills at COMMIT.
     void killAt(int n)
     {
         auto seen = std::make_shared<int>(0);
         SetSaveProbe([this, n, seen](const QString &sql) {
+            if (sql.trimmed().startsWith(u"SELECT"_qs))
+                return;
             const bool commit = sql == u"COMMIT"_qs;
             if ((n < 0 && commit) || (n >= 0 && *seen == n))
                 admin->query(u"KILL %1"_qs.arg(MainConnection()->thread_id()), true);

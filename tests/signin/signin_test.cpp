@@ -16,7 +16,12 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QMap>
+#include <QProcess>
 #include <QPushButton>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <csignal>
 
 namespace {
 
@@ -373,6 +378,93 @@ TEST_F(SignInTest, CancelLeavesNobodySignedIn)
     EXPECT_FALSE(login.isVisible());
     EXPECT_FALSE(login.NotAllowed());
     EXPECT_TRUE(g_sUserID.isEmpty());
+}
+
+// ---- the desktop's secret store ---------------------------------------------
+
+// A D-Bus session of the test's own with the desktop keyring daemon in it.
+// The keyring has no collection to keep passwords in and no way to ask the
+// user for a new one's password, as on a desktop without a login keyring: it
+// answers look-ups ("nothing stored") and refuses every password it is given.
+class RefusingKeyring
+{
+public:
+    RefusingKeyring()
+    {
+        QProcess bus;
+        bus.start(u"dbus-daemon"_qs, {u"--session"_qs, u"--fork"_qs, u"--print-address=1"_qs, u"--print-pid=1"_qs});
+        if (!bus.waitForFinished(10000))
+            return;
+        const QStringList out = QString::fromUtf8(bus.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+        if (out.size() < 2)
+            return;
+        m_address = out[0].trimmed();
+        m_busPid = out[1].trimmed().toInt();
+        qputenv("DBUS_SESSION_BUS_ADDRESS", m_address.toUtf8());
+        for (const char *desktop : {"XDG_CURRENT_DESKTOP", "DESKTOP_SESSION", "KDE_FULL_SESSION", "KDE_SESSION_VERSION"})
+            qunsetenv(desktop);
+
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(u"HOME"_qs, m_home.path());
+        env.insert(u"XDG_DATA_HOME"_qs, m_home.path() + u"/data"_qs);
+        env.insert(u"XDG_RUNTIME_DIR"_qs, m_home.path());
+        m_daemon.setProcessEnvironment(env);
+        m_daemon.start(u"gnome-keyring-daemon"_qs, {u"--start"_qs, u"--foreground"_qs, u"--components=secrets"_qs});
+        if (!m_daemon.waitForStarted(5000))
+            return;
+        for (int i = 0; i < 100 && !m_running; ++i) {
+            QProcess ask;
+            ask.start(u"dbus-send"_qs, {u"--session"_qs, u"--print-reply"_qs, u"--dest=org.freedesktop.DBus"_qs,
+                                        u"/org/freedesktop/DBus"_qs, u"org.freedesktop.DBus.NameHasOwner"_qs,
+                                        u"string:org.freedesktop.secrets"_qs});
+            ask.waitForFinished(5000);
+            m_running = ask.readAllStandardOutput().contains("boolean true");
+            if (!m_running)
+                QThread::msleep(50);
+        }
+    }
+    ~RefusingKeyring()
+    {
+        if (m_daemon.state() != QProcess::NotRunning) {
+            m_daemon.kill();
+            m_daemon.waitForFinished(5000);
+        }
+        if (m_busPid > 0)
+            ::kill(m_busPid, SIGTERM);
+        qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+    }
+    bool Running() const { return m_running; }
+
+private:
+    QTemporaryDir m_home;
+    QString m_address;
+    int m_busPid = 0;
+    QProcess m_daemon;
+    bool m_running = false;
+};
+
+// Regression: a password the keyring refused was dropped without a word; the
+// box stayed ticked and the next sign-in asked for the password again.
+TEST_F(SignInTest, PasswordTheKeyringRefusesIsToldOnceAndTheBoxCleared)
+{
+    RefusingKeyring keyring;
+    ASSERT_TRUE(keyring.Running()) << "dbus-daemon or gnome-keyring-daemon did not start";
+    onComputer(u"AA0000000001"_qs);
+    Frmlogin login; // the desktop's secret store
+    ASSERT_TRUE(login.chkpwdSave->isEnabled()) << login.chkpwdSave->toolTip().toStdString();
+    login.show();
+    login.Form_Activate();
+    login.txtPassword->setText(u"demo1234"_qs);
+    login.chkpwdSave->click();
+    EXPECT_EQ(texts(), QStringList{u"암호를 암호 보관소에 저장하지 못해 기억하지 못했습니다.\r\n"
+                                   "다음 로그인 때에는 암호를 다시 입력해 주세요."_qs});
+    EXPECT_FALSE(login.chkpwdSave->isChecked());
+    EXPECT_EQ(GetSetting(g_sAppTitle, u"Config"_qs, u"issave_passwd"_qs), u"0"_qs);
+
+    // The sign-in itself goes on.
+    login.cmdOK_Click();
+    EXPECT_TRUE(login.LoginSucceeded);
+    EXPECT_EQ(messages.seen.size(), 1u);
 }
 
 } // namespace
