@@ -14,6 +14,7 @@
 #include "app/globals.h"
 #include "app/hostinfo.h"
 #include "app/messages.h"
+#include "app/programfolder.h"
 #include "app/qttranslations.h"
 #include "app/siteconfig.h"
 #include "db/dbservice.h"
@@ -116,6 +117,13 @@ int Main(QApplication &app, StartMode mode)
     QApplication::setApplicationName(g_sAppTitle);
     LoadQtTranslations(app);
     SetUpFonts(app);
+
+    // An installed copy keeps each user's files in a private folder of the
+    // user's own; nothing is written before it stands.
+    if (const QString refused = PrepareProgramFolder(); !refused.isEmpty()) {
+        MsgInfo(refused);
+        return 1;
+    }
 
     // The file changer waits for this lock before it replaces the executable;
     // the administration has a lock of its own, so both can run at once.
