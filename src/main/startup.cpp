@@ -115,6 +115,9 @@ int Main(QApplication &app, StartMode mode)
     g_sAppTitle = QString::fromLatin1(kAppTitle);
     g_sCompanyName = SiteValue(QStringLiteral("Company"), QStringLiteral("TradeName"), g_sCompanyName);
     QApplication::setApplicationName(g_sAppTitle);
+    // The desktop entry's name: the desktop finds the entry's icon and name.
+    QGuiApplication::setDesktopFileName(mode == StartMode::Admin ? QStringLiteral("orvin-estimate-admin")
+                                                                 : QStringLiteral("orvin-estimate"));
     LoadQtTranslations(app);
     SetUpFonts(app);
 
