@@ -79,6 +79,7 @@ text = open(sys.argv[1], encoding="utf-8").read()
 values = {
     "InhouseDB": {"Port": "$port"},
     "WebDB": {"Port": "$port"},
+    "AdminDB": {"Port": "$port"},
     "Mail": {"Host": "127.0.0.1", "Port": "$smtpport", "User": "$ORVIN_TEST_SMTP_USER",
              "Password": "$ORVIN_TEST_SMTP_PASSWORD", "CAFile": "$ORVIN_TEST_SMTP_CA"},
     "Fax": {"Command": "$here/scripts/fax-standin.sh"},

@@ -6,14 +6,14 @@
 # The program itself is installed into a staging folder and started through
 # its desktop entry (as the desktop menu starts it); the other windows come
 # from the demo programs of the tests. ORVIN_GUIDE_DISPLAY picks the display
-# (default :63).
+# (default :63); ORVIN_SKIP_BUILD=1 uses the build as it stands.
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$here"
 bash scripts/install-deps.sh
 export ORVIN_BUILD_DIR=${ORVIN_BUILD_DIR:-$here/build}
 build=$ORVIN_BUILD_DIR
-bash scripts/build.sh -DORVIN_BUILD_TESTS=ON
+[ "${ORVIN_SKIP_BUILD:-}" = 1 ] || bash scripts/build.sh -DORVIN_BUILD_TESTS=ON
 bin="$build/bin"
 work="$build/guide"
 out="$here/docs/guide"
@@ -34,6 +34,7 @@ export ORVIN_DEMO_DB_PORT=$(free_port 33406)
 export ORVIN_DEMO_SMTP_PORT=$(free_port 32725)
 stop_all() {
   [ -n "${app_pid:-}" ] && kill "$app_pid" 2>/dev/null || true
+  [ -n "${DBUS_SESSION_BUS_PID:-}" ] && kill "$DBUS_SESSION_BUS_PID" 2>/dev/null || true
   [ -n "${wm_pid:-}" ] && kill "$wm_pid" 2>/dev/null || true
   [ -n "${x_pid:-}" ] && kill "$x_pid" 2>/dev/null || true
   bash scripts/smtpserver.sh stop --dir "$ORVIN_DEMO_DIR/smtp" >/dev/null 2>&1 || true
@@ -77,10 +78,13 @@ export DISPLAY=$display
 Xvfb "$display" -screen 0 1280x800x24 -br -nolisten tcp >"$work/xvfb.log" 2>&1 &
 x_pid=$!
 for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
-openbox --config-file /dev/null >"$work/openbox.log" 2>&1 &
+openbox >"$work/openbox.log" 2>&1 &
 wm_pid=$!
 sleep 1
 unset QT_QPA_PLATFORM
+# A session bus of its own: the sign-in asks it for the secret store at once
+# instead of waiting for a bus that is not there.
+eval "$(dbus-launch --sh-syntax)"
 
 want() {
   [ ${#wanted[@]} -eq 0 ] && return 0
@@ -121,18 +125,27 @@ shot() {
 
 # 1, 2: the program started through its desktop entry: the sign-in, then the
 # estimate list after the demo user signed in.
-if want signin || want list; then
+if want signin || want list || want listprint; then
   gio launch "$stage/usr/share/applications/orvin-estimate.desktop" >"$work/program.log" 2>&1 &
-  wait_window "로그인|사내견적서|OrvinEstimate"
-  app_pid=$(pgrep -n -f "$stage/usr/lib/orvin-estimate/OrvinEstimate" || true)
+  wait_window "Frmlogin"
+  app_pid=$(xdotool getwindowpid "$(xdotool search --onlyvisible --name Frmlogin | head -n 1)")
   want signin && capture signin
   xdotool type --delay 60 "demo1234"
   xdotool key Return
-  wait_window "견적서 목록|사내견적서 -"
+  wait_window "사내견적서 Ver"
+  # Every estimate of the demo: 기간무시 (the list window opens maximized),
+  # then 조회 F5.
   sleep 1
+  xdotool mousemove 380 77 click 1
   xdotool key F5
   want list && capture list 2
-  [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
+  # 인쇄 F7: the list through the grid print preview.
+  if want listprint; then
+    xdotool key F7
+    wait_window "미리보기"
+    capture listprint 2
+  fi
+  kill "$app_pid" 2>/dev/null || true
   app_pid=
 fi
 
@@ -143,7 +156,8 @@ shot mail-signin "." "$bin/send_demo" login
 shot mail "EMail" "$bin/send_demo" mail
 shot mail-setup "." "$bin/send_demo" mailsetup
 shot fax "팩스" "$bin/send_demo" fax
-shot stats "통계" "$bin/estimate_stats_demo" --button 0 --size 1000x650
-shot listprint "." "$bin/gridprint_demo" --preview
-shot admin "메일 충전 관리" "$bin/admin_demo" list
+year=$(date +%Y)
+shot stats "그래프" "$bin/estimate_stats_demo" --from "$year-01-01" --to "$year-12-31" --button 0 --values 1 \
+  --size 1000x650
+shot admin "." "$bin/admin_demo" list
 shot admin-ledger "." "$bin/admin_demo" detail
