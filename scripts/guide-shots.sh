@@ -26,7 +26,11 @@ free_port() {
   echo "$p"
 }
 
-# The demo: its database, print and mail servers and program folder, fresh.
+# The demo: its database, print and mail servers and program folder, fresh
+# (servers a broken run left behind are stopped first).
+for server in smtp:smtpserver cups:printserver mariadb:dbserver; do
+  bash "scripts/${server#*:}.sh" stop --dir "$work/demo/${server%%:*}" >/dev/null 2>&1 || true
+done
 rm -rf "$work"
 mkdir -p "$work"
 export ORVIN_DEMO_DIR="$work/demo"
