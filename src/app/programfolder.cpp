@@ -127,9 +127,11 @@ QString CompanionPath(const QString &name)
 {
     const FolderLayout layout = CurrentFolderLayout();
     const QString own = layout.programFolder + QLatin1Char('/') + name;
-    if (!layout.installed || !qEnvironmentVariableIsEmpty("ORVIN_ESTIMATE_HOME")) {
-        if (QFileInfo(own).isFile())
-            return own;
-    }
+    if (!layout.installed)
+        return own;
+    // An installed copy run on a folder of ORVIN_ESTIMATE_HOME uses that
+    // folder's companion where it holds one.
+    if (!qEnvironmentVariableIsEmpty("ORVIN_ESTIMATE_HOME") && QFileInfo(own).isFile())
+        return own;
     return layout.companionFolder + QLatin1Char('/') + name;
 }

@@ -66,8 +66,9 @@ QString ProgramPath(const QString &relative);
 QString SiteFolder();
 QString SitePath(const QString &relative);
 
-// A companion program (FloatMsg, VornEmailSender): from the program folder
-// when it holds one, otherwise from the folder of the executable.
+// A companion program (FloatMsg, VornEmailSender): in the program folder for
+// a copy in a folder of its own; beside the executable for an installed copy
+// (or in the folder of ORVIN_ESTIMATE_HOME when that holds one).
 QString CompanionPath(const QString &name);
 
 // Folder of the running executable.

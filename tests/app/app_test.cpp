@@ -205,17 +205,16 @@ TEST(FolderLayout, UserFolderIsPrivateAndNoLinkIsFollowed)
     EXPECT_FALSE(PrepareUserFolder(file).isEmpty());
 }
 
-TEST(FolderLayout, CompanionFromTheProgramFolderOrBesideTheExecutable)
+// A copy in a folder of its own finds its companions in the program folder
+// only (a missing one is reported there, not taken from elsewhere).
+TEST(FolderLayout, CompanionsOfACopyInItsOwnFolderAreInTheProgramFolder)
 {
     QTemporaryDir base;
     qputenv("ORVIN_ESTIMATE_HOME", base.path().toUtf8());
-    EXPECT_EQ(CompanionPath(u"FloatMsg"_qs), QCoreApplication::applicationDirPath() + u"/FloatMsg"_qs);
-    QFile own(base.path() + u"/FloatMsg"_qs);
-    ASSERT_TRUE(own.open(QIODevice::WriteOnly));
-    own.close();
     EXPECT_EQ(CompanionPath(u"FloatMsg"_qs), base.path() + u"/FloatMsg"_qs);
     EXPECT_EQ(SitePath(u"site.ini"_qs), base.path() + u"/site.ini"_qs);
     qunsetenv("ORVIN_ESTIMATE_HOME");
+    EXPECT_EQ(CompanionPath(u"FloatMsg"_qs), QCoreApplication::applicationDirPath() + u"/FloatMsg"_qs);
 }
 
 TEST(ErrorReport, CommonForm)
