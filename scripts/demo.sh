@@ -3,14 +3,22 @@
 # this computer for the demo sales user and starts the program.
 #   scripts/demo.sh           the estimates (demo sales user kimsy)
 #   scripts/demo.sh --admin   the mail-credit administration (demo administrator parkmk)
+#   scripts/demo.sh --prepare everything but starting the program; the
+#                             environment to start it with is left in
+#                             <demo folder>/demo-home/demo.env
+# ORVIN_DEMO_DIR names the folder of the demo's servers and program folder
+# (default .local); ORVIN_DEMO_DB_PORT and ORVIN_DEMO_SMTP_PORT their ports.
 set -euo pipefail
 mode=${1:-}
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$here"
+local_dir=${ORVIN_DEMO_DIR:-$here/.local}
 bash scripts/install-deps.sh
-bash scripts/build.sh -DORVIN_BUILD_TESTS=OFF
+if [ "$mode" != "--prepare" ]; then
+  bash scripts/build.sh -DORVIN_BUILD_TESTS=OFF
+fi
 port=${ORVIN_DEMO_DB_PORT:-33306}
-dbdir="$here/.local/mariadb"
+dbdir="$local_dir/mariadb"
 bash scripts/dbserver.sh start --dir "$dbdir" --port "$port"
 # A demo database from before the administrator flag is loaded again.
 if ! mariadb --no-defaults --socket="$dbdir/mysqld.sock" -uroot vorn_inhouse -e "SELECT mail_admin FROM \`user\` LIMIT 0" \
@@ -20,8 +28,8 @@ if ! mariadb --no-defaults --socket="$dbdir/mysqld.sock" -uroot vorn_inhouse -e 
 fi
 # A printer named "PDF" on a private print server, so that 인쇄 F7 works on a
 # machine without one; its jobs land in .local/cups/out/PDF.pdf.
-bash scripts/printserver.sh start --dir "$here/.local/cups"
-eval "$(bash scripts/printserver.sh env --dir "$here/.local/cups" | grep '^CUPS_SERVER=' | sed 's/^/export /')"
+bash scripts/printserver.sh start --dir "$local_dir/cups"
+eval "$(bash scripts/printserver.sh env --dir "$local_dir/cups" | grep '^CUPS_SERVER=' | sed 's/^/export /')"
 
 # The demo sales user of server/demo.sql, or its mail administrator.
 demo_id=kimsy
@@ -57,11 +65,11 @@ mariadb --no-defaults --socket="$dbdir/mysqld.sock" -uroot vorn_inhouse -e \
 # The mail server of the demo: mail sent from the program stays in
 # .local/smtp/mail (one .eml file per message).
 smtpport=${ORVIN_DEMO_SMTP_PORT:-32625}
-smtpdir="$here/.local/smtp"
+smtpdir="$local_dir/smtp"
 bash scripts/smtpserver.sh start --dir "$smtpdir" --port "$smtpport"
 eval "$(bash scripts/smtpserver.sh env --dir "$smtpdir" --port "$smtpport")"
 
-home="$here/.local/demo-home"
+home="$local_dir/demo-home"
 mkdir -p "$home"
 # The sample site, pointed at the local database, mail server and the
 # stand-in fax command (it records each fax in fax-standin.log).
@@ -71,6 +79,7 @@ text = open(sys.argv[1], encoding="utf-8").read()
 values = {
     "InhouseDB": {"Port": "$port"},
     "WebDB": {"Port": "$port"},
+    "AdminDB": {"Port": "$port"},
     "Mail": {"Host": "127.0.0.1", "Port": "$smtpport", "User": "$ORVIN_TEST_SMTP_USER",
              "Password": "$ORVIN_TEST_SMTP_PASSWORD", "CAFile": "$ORVIN_TEST_SMTP_CA"},
     "Fax": {"Command": "$here/scripts/fax-standin.sh"},
@@ -95,6 +104,11 @@ for tool in FloatMsg VornEmailSender; do
 done
 export ORVIN_ESTIMATE_HOME="$home"
 export ORVIN_FAX_RECORD="$home/fax-standin.log"
+if [ "$mode" = "--prepare" ]; then
+  printf 'export ORVIN_ESTIMATE_HOME=%q\nexport ORVIN_FAX_RECORD=%q\nexport CUPS_SERVER=%q\n' \
+    "$home" "$ORVIN_FAX_RECORD" "$CUPS_SERVER" >"$home/demo.env"
+  exit 0
+fi
 
 echo
 echo "이 컴퓨터($mac)를 데모 직원 $demo_id 에게 등록했습니다."

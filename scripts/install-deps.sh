@@ -22,6 +22,8 @@ PACKAGES=(
   clang libclang-rt-14-dev
   signify-openbsd openssl
   python3-openpyxl python3-xlsxwriter
+  dpkg-dev lintian desktop-file-utils librsvg2-bin man-db
+  openbox x11-utils libglib2.0-bin
 )
 
 missing=()

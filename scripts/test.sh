@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, starts the private test database and mail
-# servers and runs every test, then the fuzz targets (scripts/fuzz.sh).
+# servers and runs every test, then the package check (scripts/package.sh
+# --check) and the fuzz targets (scripts/fuzz.sh).
 # Arguments go to ctest (for example: -L db); with arguments the fuzz targets
 # run only when ORVIN_FUZZ=1, and ORVIN_FUZZ=0 leaves them out of a full run.
 set -euo pipefail
@@ -47,6 +48,13 @@ set +e
 ctest --test-dir "$ORVIN_BUILD_DIR" --output-on-failure --timeout 600 "$@" | tee "$ctestlog"
 status=${PIPESTATUS[0]}
 set -e
+
+# The Debian package is built, linted, installed, run through its desktop
+# entries and removed again (root only) with every full run; ORVIN_PACKAGE=1
+# adds it to a run of chosen labels, ORVIN_PACKAGE=0 leaves it out.
+if [ "${ORVIN_PACKAGE:-}" = 1 ] || { [ $# -eq 0 ] && [ "${ORVIN_PACKAGE:-}" != 0 ]; }; then
+  bash scripts/package.sh --check || status=1
+fi
 
 # The fuzz targets run for a bounded time (about two minutes) with every full
 # run; a run of chosen labels skips them unless ORVIN_FUZZ=1 asks for them.

@@ -7,7 +7,7 @@ namespace {
 
 QString siteFile()
 {
-    return ProgramPath(QStringLiteral("site.ini"));
+    return SitePath(QStringLiteral("site.ini"));
 }
 
 } // namespace

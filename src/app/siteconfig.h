@@ -4,8 +4,8 @@
 #include <QStringList>
 
 // Deployment values of one installation: hosts, database accounts, service
-// accounts, company data. They live in "site.ini" in the program folder and
-// never in code. Passwords read from here must never be written to a log, a
+// accounts, company data. They live in "site.ini" in the site folder (SiteFolder(): the program
+// folder, or /etc/orvin-estimate for an installed copy) and never in code. Passwords read from here must never be written to a log, a
 // message or another file.
 QString SiteValue(const QString &section, const QString &key, const QString &defaultValue = QString());
 int SiteInt(const QString &section, const QString &key, int defaultValue);

@@ -63,7 +63,9 @@ void reportRefused(const QString &path, const QString &why)
 UpdateContext CurrentUpdateContext()
 {
     UpdateContext c;
-    c.folder = ProgramFolder();
+    const FolderLayout layout = CurrentFolderLayout();
+    c.installed = layout.installed;
+    c.folder = layout.installed ? layout.companionFolder : ProgramFolder();
     c.exeName = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
     c.revision = ORVIN_REVISION;
     c.openFolder = [](const QString &folder) { QDesktopServices::openUrl(QUrl::fromLocalFile(folder)); };
@@ -240,6 +242,9 @@ UpdateResult RunAutoUpdate(bool bSkip)
 
 UpdateResult RunAutoUpdate(bool bSkip, const UpdateContext &context)
 {
+    // The package manager updates an installed copy.
+    if (context.installed)
+        return UpdateResult::Continue;
     if (!bSkip && !AutoUpdaterSelfUpdate(context.folder))
         return UpdateResult::Continue;
     if (!QFileInfo::exists(inFolder(context.folder, context.exeName)))

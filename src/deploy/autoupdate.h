@@ -24,6 +24,9 @@ struct UpdateContext
     QString folder;
     QString exeName;
     int revision = 0;
+    // Installed by the package manager: its updates come through it, and the
+    // user cannot write into its folder.
+    bool installed = false;
     // Shows the program folder to the user (the system's file manager).
     std::function<void(const QString &folder)> openFolder;
 };
@@ -31,7 +34,7 @@ UpdateContext CurrentUpdateContext();
 
 // Keeps the companion programs current, runs the version checker and, when a
 // verified replacement waits, starts the file changer: the caller must then
-// end the process at once. EndProcess also when the file changer is missing
+// end the process at once. An installed copy skips all of it. EndProcess also when the file changer is missing
 // (the user was told and shown the folder).
 UpdateResult RunAutoUpdate(bool bSkip);
 UpdateResult RunAutoUpdate(bool bSkip, const UpdateContext &context);

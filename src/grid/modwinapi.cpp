@@ -127,7 +127,7 @@ void ShowFloatMsg(const QString &text, int duration)
 {
     if (g_floatMsgState == LookUp::Missing)
         return;
-    const QString program = ProgramPath(QStringLiteral("FloatMsg"));
+    const QString program = CompanionPath(QStringLiteral("FloatMsg"));
     if (g_floatMsgState == LookUp::NotYet) {
         if (!QFileInfo(program).isFile()) {
             g_floatMsgState = LookUp::Missing;

@@ -22,8 +22,10 @@ int main(int argc, char **argv)
                    "Without options it signs the member of staff in and opens the estimate list.\n"
                    "--admin opens the mail-credit administration instead (staff with the\n"
                    "administration flag only); it runs beside the estimate windows.\n"
-                   "The program folder (site.ini, config.ini, FormIni/, log/) is the folder of the\n"
-                   "executable unless ORVIN_ESTIMATE_HOME names another one.\n";
+                   "An installed copy reads /etc/orvin-estimate/site.ini and keeps each user's\n"
+                   "files (config.ini, FormIni/, log/) in $XDG_DATA_HOME/orvin-estimate; a copy in a\n"
+                   "folder of its own keeps both beside the executable. ORVIN_ESTIMATE_HOME names\n"
+                   "one folder for both.\n";
             return 0;
         }
         if (arg == QLatin1String("--admin"))

@@ -14,6 +14,7 @@
 #include "app/globals.h"
 #include "app/hostinfo.h"
 #include "app/messages.h"
+#include "app/programfolder.h"
 #include "app/qttranslations.h"
 #include "app/siteconfig.h"
 #include "db/dbservice.h"
@@ -114,8 +115,18 @@ int Main(QApplication &app, StartMode mode)
     g_sAppTitle = QString::fromLatin1(kAppTitle);
     g_sCompanyName = SiteValue(QStringLiteral("Company"), QStringLiteral("TradeName"), g_sCompanyName);
     QApplication::setApplicationName(g_sAppTitle);
+    // The desktop entry's name: the desktop finds the entry's icon and name.
+    QGuiApplication::setDesktopFileName(mode == StartMode::Admin ? QStringLiteral("orvin-estimate-admin")
+                                                                 : QStringLiteral("orvin-estimate"));
     LoadQtTranslations(app);
     SetUpFonts(app);
+
+    // An installed copy keeps each user's files in a private folder of the
+    // user's own; nothing is written before it stands.
+    if (const QString refused = PrepareProgramFolder(); !refused.isEmpty()) {
+        MsgInfo(refused);
+        return 1;
+    }
 
     // The file changer waits for this lock before it replaces the executable;
     // the administration has a lock of its own, so both can run at once.

@@ -89,7 +89,7 @@ QImage LoadPicture(const QString &key)
     const QString file = SiteValue(QStringLiteral("Print"), key);
     if (file.isEmpty())
         return QImage();
-    return QImage(ProgramPath(file));
+    return QImage(SitePath(file));
 }
 
 void DrawFixedPart(const Estimate *estimate, int lw, const QString &noteText)
@@ -249,12 +249,12 @@ double ItemColumnEnd(const QString &noteText)
 
 const EstimatePictures &SitePictures()
 {
-    // Read once per program folder (tests switch folders).
+    // Read once per site folder (tests switch folders).
     static std::mutex lock;
     static QString folder;
     static EstimatePictures pictures;
     std::lock_guard guard(lock);
-    const QString current = ProgramFolder();
+    const QString current = SiteFolder();
     if (current != folder) {
         pictures.logo = LoadPicture(QStringLiteral("Logo"));
         pictures.alternateLogo = LoadPicture(QStringLiteral("AlternateLogo"));

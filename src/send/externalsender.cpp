@@ -139,7 +139,7 @@ SendOutcome SendByExternalSender(const QString &toAddr, const QString &toName, c
                                  const QString &fromName, const QString &subject, const QString &body,
                                  const QStringList &files, const QString &ccAddrs, const QString &ccNames)
 {
-    const QString program = ProgramPath(QLatin1String(kExternalSenderProgram));
+    const QString program = CompanionPath(QLatin1String(kExternalSenderProgram));
     if (!QFileInfo(program).isFile())
         return {false, QStringLiteral("메일 전송 프로그램을 찾을 수 없습니다.") + QStringLiteral("\r\n\r\n") + program};
 

@@ -19,6 +19,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <sys/stat.h>
+
 namespace {
 
 struct OsCase
@@ -115,6 +117,104 @@ TEST(ProgramFolder, EnvironmentNamesItAndItIsCreated)
     EXPECT_EQ(ProgramPath(u"FormIni"_qs), folder + u"/FormIni"_qs);
     qunsetenv("ORVIN_ESTIMATE_HOME");
     EXPECT_EQ(ProgramFolder(), QCoreApplication::applicationDirPath());
+}
+
+// The folders of a copy in its own folder, of an installed copy, and of
+// either with ORVIN_ESTIMATE_HOME set.
+TEST(FolderLayout, OwnFolderInstalledAndOverride)
+{
+    QTemporaryDir base;
+    const QString own = base.path() + u"/own"_qs;
+    const QString lib = base.path() + u"/usr/lib/orvin-estimate"_qs;
+    const QString data = base.path() + u"/home/kim/.local/share/orvin-estimate"_qs;
+    const QString home = base.path() + u"/demo"_qs;
+    QDir().mkpath(own);
+    QDir().mkpath(lib);
+    Ini::Write(lib + u"/installed.ini"_qs, u"Layout"_qs, u"SiteFolder"_qs, base.path() + u"/etc/orvin-estimate"_qs);
+
+    struct Case
+    {
+        const char *name;
+        QString exe, override;
+        bool installed;
+        QString program, site, companions;
+    };
+    const Case cases[] = {
+        {"own folder", own, QString(), false, own, own, own},
+        {"own folder, override", own, home, false, home, home, own},
+        {"installed", lib, QString(), true, data, base.path() + u"/etc/orvin-estimate"_qs, lib},
+        {"installed, override", lib, home, true, home, home, lib},
+        {"relative parts cleaned", own + u"/../own/"_qs, QString(), false, own, own, own},
+    };
+    for (const Case &c : cases) {
+        const FolderLayout l = ResolveFolderLayout(c.exe, c.override, data);
+        EXPECT_EQ(l.installed, c.installed) << c.name;
+        EXPECT_EQ(l.programFolder, c.program) << c.name;
+        EXPECT_EQ(l.siteFolder, c.site) << c.name;
+        EXPECT_EQ(l.companionFolder, c.companions) << c.name;
+    }
+
+    // A marker without a site folder means the package's own.
+    Ini::DeleteKey(lib + u"/installed.ini"_qs, u"Layout"_qs, u"SiteFolder"_qs);
+    EXPECT_EQ(ResolveFolderLayout(lib, QString(), data).siteFolder, u"/etc/orvin-estimate"_qs);
+}
+
+TEST(FolderLayout, UserDataFolderFollowsXdgDataHome)
+{
+    QTemporaryDir base;
+    const QByteArray saved = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", base.path().toUtf8());
+    EXPECT_EQ(UserDataFolder(), base.path() + u"/orvin-estimate"_qs);
+    qunsetenv("XDG_DATA_HOME");
+    EXPECT_EQ(UserDataFolder(), QDir::homePath() + u"/.local/share/orvin-estimate"_qs);
+    if (!saved.isEmpty())
+        qputenv("XDG_DATA_HOME", saved);
+}
+
+// The user's own folder is made private, and what stands in its place is
+// used only when it is a real folder of the user's.
+TEST(FolderLayout, UserFolderIsPrivateAndNoLinkIsFollowed)
+{
+    QTemporaryDir base;
+    auto mode = [](const QString &path) {
+        struct stat st = {};
+        ::lstat(QFile::encodeName(path).constData(), &st);
+        return st.st_mode & 07777;
+    };
+
+    const QString fresh = base.path() + u"/share/orvin-estimate"_qs;
+    EXPECT_EQ(PrepareUserFolder(fresh), QString());
+    EXPECT_EQ(mode(fresh), 0700u);
+
+    const QString open = base.path() + u"/open"_qs;
+    ::mkdir(QFile::encodeName(open).constData(), 0777);
+    ::chmod(QFile::encodeName(open).constData(), 0777);
+    EXPECT_EQ(PrepareUserFolder(open), QString());
+    EXPECT_EQ(mode(open), 0700u) << "an existing folder open to others is closed";
+
+    const QString target = base.path() + u"/target"_qs;
+    QDir().mkpath(target);
+    const QString link = base.path() + u"/link"_qs;
+    ASSERT_TRUE(QFile::link(target, link));
+    EXPECT_TRUE(PrepareUserFolder(link).contains(u"링크"_qs)) << PrepareUserFolder(link).toStdString();
+
+    const QString file = base.path() + u"/file"_qs;
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    EXPECT_FALSE(PrepareUserFolder(file).isEmpty());
+}
+
+// A copy in a folder of its own finds its companions in the program folder
+// only (a missing one is reported there, not taken from elsewhere).
+TEST(FolderLayout, CompanionsOfACopyInItsOwnFolderAreInTheProgramFolder)
+{
+    QTemporaryDir base;
+    qputenv("ORVIN_ESTIMATE_HOME", base.path().toUtf8());
+    EXPECT_EQ(CompanionPath(u"FloatMsg"_qs), base.path() + u"/FloatMsg"_qs);
+    EXPECT_EQ(SitePath(u"site.ini"_qs), base.path() + u"/site.ini"_qs);
+    qunsetenv("ORVIN_ESTIMATE_HOME");
+    EXPECT_EQ(CompanionPath(u"FloatMsg"_qs), QCoreApplication::applicationDirPath() + u"/FloatMsg"_qs);
 }
 
 TEST(ErrorReport, CommonForm)

@@ -277,6 +277,26 @@ TEST_F(AutoUpdate, WithoutTheExecutableInItsFolderTheCheckerDoesNotRun)
     EXPECT_FALSE(QFileInfo::exists(Path(QStringLiteral("checker-ran.txt"))));
 }
 
+// The package manager updates an installed copy: with a newer release and
+// companions on the server, start-up asks the server nothing and changes
+// nothing in the program's folder.
+TEST_F(AutoUpdate, InstalledCopyIsLeftToThePackageManager)
+{
+    PublishTools();
+    PublishRelease(kExe, "102");
+    Publish(kExe, kNewProgram);
+    const QStringList before = QDir(home.Path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    UpdateContext c = Context();
+    c.installed = true;
+
+    for (bool bSkip : {false, true})
+        EXPECT_EQ(RunAutoUpdate(bSkip, c), UpdateResult::Continue);
+    EXPECT_TRUE(server.SeenPaths().empty());
+    EXPECT_EQ(QDir(home.Path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
+    EXPECT_EQ(ReadAll(Path(kExe)), kOldProgram);
+    EXPECT_TRUE(messages.seen.empty());
+}
+
 // No companion programs yet, a newer release on the server: both companions
 // are downloaded, the real checker leaves the release, the real file changer
 // waits for the program to end and puts it in place.

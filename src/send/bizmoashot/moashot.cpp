@@ -74,10 +74,8 @@ std::string lower(std::string s)
     return s;
 }
 
-std::string programFolder()
+std::string executableFolder()
 {
-    if (const char *home = std::getenv("ORVIN_ESTIMATE_HOME"); home && *home)
-        return home;
     char buffer[PATH_MAX] = {};
     const ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
     if (n <= 0)
@@ -87,28 +85,48 @@ std::string programFolder()
     return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
 }
 
-// Command in [Fax] of site.ini; section and key without regard to case.
-std::string faxCommand()
+// A value of a plain INI file; section and key without regard to case.
+std::string iniValue(const std::string &file, const std::string &section, const std::string &key)
 {
-    std::ifstream in(programFolder() + "/site.ini");
+    std::ifstream in(file);
     std::string line;
-    bool inFax = false;
+    bool inSection = false;
     while (std::getline(in, line)) {
         line = trim(line);
         if (line.empty() || line[0] == ';' || line[0] == '#')
             continue;
         if (line[0] == '[') {
-            inFax = lower(line) == "[fax]";
+            inSection = lower(line) == "[" + lower(section) + "]";
             continue;
         }
         const size_t eq = line.find('=');
-        if (inFax && eq != std::string::npos && lower(trim(line.substr(0, eq))) == "command") {
-            const std::string value = trim(line.substr(eq + 1));
-            if (!value.empty())
-                return value;
-        }
+        if (inSection && eq != std::string::npos && lower(trim(line.substr(0, eq))) == lower(key))
+            return trim(line.substr(eq + 1));
     }
-    return "sendfax";
+    return std::string();
+}
+
+// The folder of site.ini: ORVIN_ESTIMATE_HOME, the deployment folder of an
+// installed copy (named by installed.ini beside the executable), or the
+// executable's own folder.
+std::string siteFolder()
+{
+    if (const char *home = std::getenv("ORVIN_ESTIMATE_HOME"); home && *home)
+        return home;
+    const std::string exe = executableFolder();
+    const std::string marker = exe + "/installed.ini";
+    if (std::ifstream(marker).good()) {
+        const std::string site = iniValue(marker, "Layout", "SiteFolder");
+        return site.empty() ? std::string("/etc/orvin-estimate") : site;
+    }
+    return exe;
+}
+
+// Command in [Fax] of site.ini.
+std::string faxCommand()
+{
+    const std::string value = iniValue(siteFolder() + "/site.ini", "Fax", "Command");
+    return value.empty() ? std::string("sendfax") : value;
 }
 
 bool acceptableNumber(const std::string &number)
