@@ -1,6 +1,7 @@
 #include "gridnumber.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -63,12 +64,29 @@ std::string leadingNumber(QStringView text, bool allowSeparators, qsizetype *con
     return out;
 }
 
+// The value of what leadingNumber collected. from_chars rounds exactly as
+// strtod does (both to the nearest double) at a fraction of the cost, which
+// counts when a search fills tens of thousands of amount cells; a value out
+// of a double's range goes to strtod for its infinity or zero.
+double toDouble(const std::string &s)
+{
+    const char *first = s.data();
+    const char *const last = first + s.size();
+    if (first != last && *first == '+')
+        ++first;
+    double value = 0;
+    const auto [end, ec] = std::from_chars(first, last, value);
+    if (ec == std::errc() && end == last)
+        return value;
+    return std::strtod(s.c_str(), nullptr);
+}
+
 } // namespace
 
 double Val(QStringView text)
 {
     const std::string s = leadingNumber(text, false, nullptr);
-    return s.empty() ? 0.0 : std::strtod(s.c_str(), nullptr);
+    return s.empty() ? 0.0 : toDouble(s);
 }
 
 std::optional<double> NumericValue(QStringView text)
@@ -80,7 +98,7 @@ std::optional<double> NumericValue(QStringView text)
     const std::string s = leadingNumber(t, true, &used);
     if (s.empty() || used != t.size())
         return std::nullopt;
-    return std::strtod(s.c_str(), nullptr);
+    return toDouble(s);
 }
 
 bool IsNumeric(QStringView text)
