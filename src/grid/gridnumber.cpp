@@ -89,11 +89,46 @@ double Val(QStringView text)
     return s.empty() ? 0.0 : toDouble(s);
 }
 
+namespace {
+
+// A plain decimal ("-1234.50", as the database sends amounts) read without
+// collecting it first: leadingNumber would give the same characters.
+std::optional<double> plainDecimal(QStringView t)
+{
+    char buffer[40];
+    if (t.size() > qsizetype(sizeof buffer))
+        return std::nullopt;
+    qsizetype i = 0;
+    if (t[0] == u'-') {
+        buffer[0] = '-';
+        i = 1;
+    }
+    bool digits = false, point = false;
+    for (; i < t.size(); ++i) {
+        const char16_t c = t[i].unicode();
+        if (c >= u'0' && c <= u'9')
+            digits = true;
+        else if (c == u'.' && !point)
+            point = true;
+        else
+            return std::nullopt;
+        buffer[i] = char(c);
+    }
+    double value = 0;
+    if (!digits || std::from_chars(buffer, buffer + t.size(), value).ec != std::errc())
+        return std::nullopt;
+    return value;
+}
+
+} // namespace
+
 std::optional<double> NumericValue(QStringView text)
 {
     const QStringView t = text.trimmed();
     if (t.isEmpty())
         return std::nullopt;
+    if (const std::optional<double> v = plainDecimal(t))
+        return v;
     qsizetype used = 0;
     const std::string s = leadingNumber(t, true, &used);
     if (s.empty() || used != t.size())

@@ -201,7 +201,13 @@ void FromCP949(const char *data, qsizetype length, QString &out)
         return;
     }
     out.resize(length);
-    out.resize(decode(data, length, reinterpret_cast<char16_t *>(out.data())));
+    char16_t *const units = reinterpret_cast<char16_t *>(out.data());
+    if (isAscii(data, length)) {
+        for (qsizetype i = 0; i < length; ++i)
+            units[i] = static_cast<unsigned char>(data[i]);
+        return;
+    }
+    out.resize(decode(data, length, units));
 }
 
 int CharBytes(QChar c)

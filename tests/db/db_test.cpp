@@ -207,7 +207,7 @@ TEST_F(DbTest, RowsHandedOverOneByOneAreTheRecordSetsRows)
                            " CHARACTER SET utf8mb4"));
     scratch(QStringLiteral("INSERT INTO orvin_scratch.t SELECT seq, CASE seq % 5 WHEN 0 THEN NULL"
                            " WHEN 1 THEN CONCAT('견적서 발행상사 ', seq) WHEN 2 THEN 'a' WHEN 3 THEN 'tail   '"
-                           " ELSE REPEAT('역삼', seq % 17) END, seq * 1.25 FROM seq_1_to_3000"));
+                           " ELSE REPEAT('역삼', seq % 17) END, seq * 1.25 FROM orvin_scratch.seq_1_to_3000"));
     const QString sql = QStringLiteral("SELECT id, name, amount, name AS again FROM orvin_scratch.t ORDER BY id DESC");
     RecordSet all;
     ASSERT_EQ(GetRecordset(all, sql), 3000);
@@ -244,7 +244,7 @@ TEST_F(DbTest, AConnectionLostWhileRowsArriveFailsWithoutRunningAgain)
     const unsigned long oldId = MainConnection()->thread_id();
     long rows = 0, last = 0;
     bool ascending = true;
-    const long count = ForEachRecord(QStringLiteral("SELECT seq, REPEAT('x', 200) FROM seq_1_to_500000"),
+    const long count = ForEachRecord(QStringLiteral("SELECT seq, REPEAT('x', 200) FROM orvin_scratch.seq_1_to_500000"),
                                      [&](const RecordSet &rs) {
                                          if (rows++ == 0)
                                              admin->query(QStringLiteral("KILL %1").arg(oldId), true);
