@@ -62,15 +62,12 @@ QString TextColumn::Get(int row) const
 void TextColumn::Set(int row, QStringView text)
 {
     Cell &c = m_cells[size_t(row)];
-    // Whole-text passes without early exits: the compiler runs them over
-    // several characters at a time, which counts when a search fills
-    // hundreds of thousands of cells.
-    const char16_t *const units = text.utf16();
-    const qsizetype n = text.size();
-    char16_t all = 0;
-    for (qsizetype i = 0; i < n; ++i)
-        all |= units[i];
-    const bool wide = all > 0xff;
+    bool wide = false;
+    for (QChar ch : text)
+        if (ch.unicode() > 0xff) {
+            wide = true;
+            break;
+        }
     const size_t need = size_t(text.size()) * (wide ? 2 : 1);
     const size_t old = byteSize(c);
     size_t offset;
@@ -88,10 +85,10 @@ void TextColumn::Set(int row, QStringView text)
     }
     char *p = m_bytes.data() + offset;
     if (wide) {
-        std::memcpy(p, units, need);
+        std::memcpy(p, text.data(), need);
     } else {
-        for (qsizetype i = 0; i < n; ++i)
-            p[i] = char(units[i]);
+        for (qsizetype i = 0; i < text.size(); ++i)
+            p[i] = char(text[i].unicode());
     }
     Cell &cell = m_cells[size_t(row)]; // compact() does not move cells, but keep it plain
     cell.offset = uint32_t(offset);
