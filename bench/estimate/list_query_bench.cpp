@@ -3,7 +3,9 @@
 //
 //   list_query_bench <port> <repetitions> [compress|nocompress]
 //   list_query_bench --sql      (the statement the search sends, for the peer)
-// prints: rows=<n> best_us=<t>
+// prints: rows=<n> best_us=<t> query_only_us=<t> cpu_us=<t>, the last the
+// least processor time (user and system) this process spent on one search:
+// unlike the elapsed time it leaves out the server and other programs.
 
 #include "estimate/estimaterecords.h"
 #include "estimate/frmmain_admin.h"
@@ -22,6 +24,8 @@
 #include <QElapsedTimer>
 #include <QTextStream>
 
+#include <sys/resource.h>
+
 namespace {
 
 // Every estimate: the period ignored, both states, no limit.
@@ -31,6 +35,13 @@ ListSearch everything()
     s.ignorePeriod = true;
     s.limit = false;
     return s;
+}
+
+qint64 cpuMicroseconds()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return qint64(u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1000000 + u.ru_utime.tv_usec + u.ru_stime.tv_usec;
 }
 
 } // namespace
@@ -86,16 +97,20 @@ int main(int argc, char **argv)
     if (w.CurrentSearch(-1).ignorePeriod != true || QueryListSql(w.CurrentSearch(-1)) != QueryListSql(everything()))
         return 3;
 
-    qint64 best = -1;
+    qint64 best = -1, cpuBest = -1;
     for (int i = 0; i < reps; ++i) {
         QElapsedTimer t;
         t.start();
+        const qint64 cpuStart = cpuMicroseconds();
         w.btnQuery_Click();
         w.spList->repaint();
         QApplication::processEvents();
         const qint64 us = t.nsecsElapsed() / 1000;
+        const qint64 cpu = cpuMicroseconds() - cpuStart;
         if (best < 0 || us < best)
             best = us;
+        if (cpuBest < 0 || cpu < cpuBest)
+            cpuBest = cpu;
     }
     // The statement alone, for the breakdown.
     qint64 queryBest = -1;
@@ -109,7 +124,7 @@ int main(int argc, char **argv)
             queryBest = us;
     }
     QTextStream(stdout) << "rows=" << w.spList->MaxRows() << " best_us=" << best << " query_only_us=" << queryBest
-                        << '\n';
+                        << " cpu_us=" << cpuBest << '\n';
     DBClose();
     return 0;
 }

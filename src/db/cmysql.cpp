@@ -53,15 +53,20 @@ QString libText(const char *p)
 
 // A value from the library: NULL or empty gives "", otherwise the bytes up to
 // the first NUL, trailing blanks removed, decoded from CP949.
-QString PtrToText(const char *p, unsigned long length)
+qsizetype textLength(const char *p, unsigned long length)
 {
     if (!p || length == 0)
-        return QString();
+        return 0;
     if (const void *nul = std::memchr(p, 0, length))
         length = static_cast<unsigned long>(static_cast<const char *>(nul) - p);
     while (length > 0 && p[length - 1] == ' ')
         --length;
-    return FromCP949(p, qsizetype(length));
+    return qsizetype(length);
+}
+
+QString PtrToText(const char *p, unsigned long length)
+{
+    return FromCP949(p, textLength(p, length));
 }
 
 } // namespace
@@ -371,15 +376,16 @@ std::optional<RecordSet> cMySQL::real_query(const QByteArray &sql, long Length)
     return takeResult(result);
 }
 
-RecordSet cMySQL::buildRecordSet(st_mysql_res *result)
+namespace {
+
+// The result's columns. A label that repeats is qualified with its table
+// name, on both sides; the comparison is with the earlier columns' current
+// names, so a third column sharing a label with two already qualified ones
+// stays plain.
+std::vector<RecordSet::Column> columnsOf(MYSQL_RES *result)
 {
     const unsigned columnCount = mysql_num_fields(result);
-    const my_ulonglong rowCount = mysql_num_rows(result);
     MYSQL_FIELD *fields = mysql_fetch_fields(result);
-
-    // A label that repeats is qualified with its table name, on both sides;
-    // the comparison is with the earlier columns' current names, so a third
-    // column sharing a label with two already qualified ones stays plain.
     std::vector<RecordSet::Column> columns(columnCount);
     std::vector<bool> qualified(columnCount, false);
     for (unsigned i = 0; i < columnCount; ++i) {
@@ -398,17 +404,112 @@ RecordSet cMySQL::buildRecordSet(st_mysql_res *result)
         qualified[i] = repeated;
         columns[i].definedSize = long(fields[i].length);
     }
+    return columns;
+}
 
+void readRow(MYSQL_RES *result, MYSQL_ROW row, QString *values)
+{
+    const unsigned columnCount = mysql_num_fields(result);
+    const unsigned long *lengths = mysql_fetch_lengths(result);
+    for (unsigned i = 0; i < columnCount; ++i)
+        values[i] = PtrToText(row[i], lengths[i]);
+}
+
+// readRow over the values of the row before, keeping their buffers.
+void rereadRow(MYSQL_RES *result, MYSQL_ROW row, QString *values)
+{
+    const unsigned columnCount = mysql_num_fields(result);
+    const unsigned long *lengths = mysql_fetch_lengths(result);
+    for (unsigned i = 0; i < columnCount; ++i)
+        FromCP949(row[i], textLength(row[i], lengths[i]), values[i]);
+}
+
+} // namespace
+
+RecordSet cMySQL::buildRecordSet(st_mysql_res *result)
+{
     RecordSet rs;
-    rs.Open(std::move(columns), qsizetype(rowCount));
-    while (MYSQL_ROW row = mysql_fetch_row(result)) {
-        const unsigned long *lengths = mysql_fetch_lengths(result);
-        QString *values = rs.AddRow();
-        for (unsigned i = 0; i < columnCount; ++i)
-            values[i] = PtrToText(row[i], lengths[i]);
-    }
+    rs.Open(columnsOf(result), qsizetype(mysql_num_rows(result)));
+    while (MYSQL_ROW row = mysql_fetch_row(result))
+        readRow(result, row, rs.AddRow());
     rs.MoveFirst();
     return rs;
+}
+
+std::optional<long> cMySQL::queryEach(const QString &sql, bool Silent,
+                                      const std::function<void(const RecordSet &)> &onRow)
+{
+    const QByteArray bytes = cp(sql);
+    bool reconnected = false;
+    int deadlockRetries = 0;
+    for (;;) {
+        const bool inTransaction = InTransaction();
+        long delivered = 0;
+        if (m_mysql && m_connected && mysql_real_query(m_mysql, bytes.constData(), bytes.size()) == 0) {
+            MYSQL_RES *result = mysql_use_result(m_mysql);
+            if (!result && mysql_field_count(m_mysql) == 0) {
+                m_affectedRows = long(static_cast<int32_t>(mysql_affected_rows(m_mysql)));
+                m_numFields = 0;
+                m_numRows = 0;
+                m_resultEof = true;
+                setError(0, QString());
+                return 0;
+            }
+            if (result) {
+                RecordSet rs;
+                rs.Open(columnsOf(result), 1);
+                QString *values = rs.AddRow();
+                while (MYSQL_ROW row = mysql_fetch_row(result)) {
+                    rereadRow(result, row, values);
+                    onRow(rs);
+                    ++delivered;
+                }
+                const bool complete = mysql_errno(m_mysql) == 0;
+                mysql_free_result(result);
+                if (complete) {
+                    m_affectedRows = delivered;
+                    m_numFields = rs.FieldCount();
+                    m_numRows = delivered;
+                    m_resultEof = delivered == 0;
+                    setError(0, QString());
+                    return delivered;
+                }
+            }
+        }
+
+        // The failure, as query() handles it; a statement whose rows have
+        // begun to arrive is not run again.
+        const long n = m_mysql && m_connected ? long(mysql_errno(m_mysql)) : long(CR_SERVER_GONE_ERROR);
+        const QString errText = m_mysql && m_connected ? libText(mysql_error(m_mysql))
+                                                       : QStringLiteral("MySQL server has gone away");
+        m_affectedRows = -1;
+        setError(n, errText);
+        const bool retryUser = IsDeadlockRetryUser(user);
+        if (retryUser && n == 1213)
+            logDeadlock(sql);
+        const bool lost = n == CR_SERVER_LOST || n == CR_SERVER_GONE_ERROR;
+        if (lost && !reconnected) {
+            reconnected = true;
+            if (!reconnectAndKillOld()) {
+                setError(n, errText);
+                if (!Silent)
+                    MsgPlain(ConnectErrorText(n, errText));
+                return std::nullopt;
+            }
+            if (!inTransaction && delivered == 0)
+                continue;
+            setError(n, errText);
+        } else if (retryUser && n == 1213 && deadlockRetries < 5 && !inTransaction && delivered == 0) {
+            QThread::msleep(500);
+            ++deadlockRetries;
+            if (!reconnectAndKillOld())
+                return std::nullopt;
+            continue;
+        }
+        if (!Silent)
+            MsgPlain(QueryErrorText(n, errText, sql));
+        return std::nullopt;
+    }
 }
 
 void cMySQL::create_db(const QString &name)

@@ -4,6 +4,7 @@
 #include "db/recordset.h"
 
 #include <QString>
+#include <functional>
 #include <optional>
 
 struct st_mysql;
@@ -76,6 +77,14 @@ public:
     long num_rows() const { return m_numRows; }
     void ping();
     std::optional<RecordSet> query(const QString &sql, bool Silent);
+    // query() for a large SELECT whose rows go somewhere as they arrive:
+    // onRow gets each row in a record set that holds only that row (at
+    // position 0), the same set again for the next row. The number of rows,
+    // or nothing when the statement failed (with query()'s message unless
+    // Silent); rows already handed over stay handed over, and once one is,
+    // the statement never runs again.
+    std::optional<long> queryEach(const QString &sql, bool Silent,
+                                  const std::function<void(const RecordSet &)> &onRow);
     std::optional<RecordSet> real_query(const QByteArray &sql, long Length);
     void Refresh(unsigned refresh_options);
     void select_db(const QString &db);

@@ -89,6 +89,20 @@ long GetRecordset(RecordSet &rs, const QString &sql)
     return count;
 }
 
+long ForEachRecord(const QString &sql, const std::function<void(const RecordSet &)> &onRow)
+{
+    cMySQL *c = MainConnection();
+    if (!c)
+        return -1;
+    QElapsedTimer t;
+    t.start();
+    const std::optional<long> rows = c->queryEach(sql, false, onRow);
+    const double elapsed = seconds(t);
+    const long count = rows ? *rows : -1;
+    WriteSQLFullLog(sql, QString::number(count), elapsed, false);
+    return count;
+}
+
 long SQLExecute(const QString &sql, bool Silent)
 {
     cMySQL *c = MainConnection();

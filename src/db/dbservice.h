@@ -20,6 +20,11 @@ void DBClose();
 // Runs a SELECT (not silent); rs is the record set, or closed when the
 // statement failed. The row count, 0 for none, -1 on failure.
 long GetRecordset(RecordSet &rs, const QString &sql);
+// GetRecordset for a long result that is consumed row by row: onRow gets
+// each row as it arrives, in a record set holding only that row (position 0).
+// The row count, 0 for none, -1 on failure; rows handed over before a
+// failure are not taken back.
+long ForEachRecord(const QString &sql, const std::function<void(const RecordSet &)> &onRow);
 // Runs a statement; the number of affected rows, never below 0.
 long SQLExecute(const QString &sql, bool Silent = false);
 // The first column of the first row, "" without a row or on failure.

@@ -393,15 +393,18 @@ void FrmMain_Admin::QueryList(long nCode, int nRow)
     if (full)
         spList->SetMaxRows(0);
 
-    RecordSet rs;
-    const long count = GetRecordset(rs, QueryListSql(CurrentSearch(nCode)));
+    // Rows go into the grid as they arrive, so filling overlaps the
+    // transfer; a full search grows the grid in steps and trims it to the
+    // rows found at the end (none when the search failed).
+    int row = full ? 0 : nRow;
+    const long count = ForEachRecord(QueryListSql(CurrentSearch(nCode)), [&](const RecordSet &rs) {
+        if (full && row == spList->MaxRows())
+            spList->SetMaxRows(std::max(1024, row * 2));
+        writeRow(rs, ++row, true, full);
+    });
+    if (full)
+        spList->SetMaxRows(count >= 1 ? int(count) : 0);
     if (count >= 1) {
-        if (full)
-            spList->SetMaxRows(int(count));
-        int row = full ? 0 : nRow;
-        for (; !rs.Eof(); rs.MoveNext())
-            writeRow(rs, ++row, true, full);
-        CloseRecordset(rs);
         spList->SetRow(-1);
         spList->SetCol(7);
         spList->SetForeColor(kColorBlue);

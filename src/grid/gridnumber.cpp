@@ -1,6 +1,7 @@
 #include "gridnumber.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -63,24 +64,76 @@ std::string leadingNumber(QStringView text, bool allowSeparators, qsizetype *con
     return out;
 }
 
+// The value of what leadingNumber collected. from_chars rounds exactly as
+// strtod does (both to the nearest double) at a fraction of the cost, which
+// counts when a search fills tens of thousands of amount cells; a value out
+// of a double's range goes to strtod for its infinity or zero.
+double toDouble(const std::string &s)
+{
+    const char *first = s.data();
+    const char *const last = first + s.size();
+    if (first != last && *first == '+')
+        ++first;
+    double value = 0;
+    const auto [end, ec] = std::from_chars(first, last, value);
+    if (ec == std::errc() && end == last)
+        return value;
+    return std::strtod(s.c_str(), nullptr);
+}
+
 } // namespace
 
 double Val(QStringView text)
 {
     const std::string s = leadingNumber(text, false, nullptr);
-    return s.empty() ? 0.0 : std::strtod(s.c_str(), nullptr);
+    return s.empty() ? 0.0 : toDouble(s);
 }
+
+namespace {
+
+// A plain decimal ("-1234.50", as the database sends amounts) read without
+// collecting it first: leadingNumber would give the same characters.
+std::optional<double> plainDecimal(QStringView t)
+{
+    char buffer[40];
+    if (t.size() > qsizetype(sizeof buffer))
+        return std::nullopt;
+    qsizetype i = 0;
+    if (t[0] == u'-') {
+        buffer[0] = '-';
+        i = 1;
+    }
+    bool digits = false, point = false;
+    for (; i < t.size(); ++i) {
+        const char16_t c = t[i].unicode();
+        if (c >= u'0' && c <= u'9')
+            digits = true;
+        else if (c == u'.' && !point)
+            point = true;
+        else
+            return std::nullopt;
+        buffer[i] = char(c);
+    }
+    double value = 0;
+    if (!digits || std::from_chars(buffer, buffer + t.size(), value).ec != std::errc())
+        return std::nullopt;
+    return value;
+}
+
+} // namespace
 
 std::optional<double> NumericValue(QStringView text)
 {
     const QStringView t = text.trimmed();
     if (t.isEmpty())
         return std::nullopt;
+    if (const std::optional<double> v = plainDecimal(t))
+        return v;
     qsizetype used = 0;
     const std::string s = leadingNumber(t, true, &used);
     if (s.empty() || used != t.size())
         return std::nullopt;
-    return std::strtod(s.c_str(), nullptr);
+    return toDouble(s);
 }
 
 bool IsNumeric(QStringView text)

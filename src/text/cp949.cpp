@@ -1,10 +1,8 @@
 #include "cp949.h"
 
-#include <array>
 #include <bitset>
 #include <cerrno>
 #include <iconv.h>
-#include <mutex>
 
 namespace {
 
@@ -26,7 +24,7 @@ bool isAscii(QStringView text)
     return true;
 }
 
-// One iconv descriptor per direction and thread; iconv_open is far too slow to
+// One iconv descriptor for encoding per thread; iconv_open is far too slow to
 // call per value.
 class Converter
 {
@@ -54,24 +52,20 @@ Converter &encoder()
     return cd;
 }
 
-Converter &decoder()
+// The double-byte characters by lead byte (81..FE) and trail byte, 0 where
+// the pair is not a character, found once by decoding every pair with iconv.
+// Decoding is then a lookup per character: a search's result set holds
+// hundreds of thousands of Korean values, and one iconv call each cost more
+// than everything else done with them.
+struct PairTable
 {
-    thread_local Converter cd("UTF-16LE", "CP949");
-    return cd;
-}
-
-// Characters of the double-byte range, found once by decoding every two-byte
-// code that CP949 defines.
-const std::bitset<65536> &doubleByteChars()
-{
-    static std::bitset<65536> table;
-    static std::once_flag once;
-    std::call_once(once, [] {
+    PairTable()
+    {
         Converter cd("UTF-16LE", "CP949");
         if (!cd.valid())
             return;
         for (int lead = 0x81; lead <= 0xFE; ++lead) {
-            for (int trail = 0x41; trail <= 0xFE; ++trail) {
+            for (int trail = 0; trail <= 0xFF; ++trail) {
                 char in[2] = {char(lead), char(trail)};
                 char16_t out[2] = {0, 0};
                 char *inp = in;
@@ -81,11 +75,32 @@ const std::bitset<65536> &doubleByteChars()
                 cd.reset();
                 if (iconv(cd.get(), &inp, &inLeft, &outp, &outLeft) != size_t(-1) && inLeft == 0
                     && outLeft == 2)
-                    table.set(out[0]);
+                    units[lead - 0x81][trail] = out[0];
             }
         }
-    });
+    }
+
+    char16_t units[0xFE - 0x81 + 1][256] = {};
+};
+
+const PairTable &pairTable()
+{
+    static const PairTable table;
     return table;
+}
+
+// Characters of the double-byte range.
+const std::bitset<65536> &doubleByteChars()
+{
+    static const std::bitset<65536> chars = [] {
+        std::bitset<65536> set;
+        for (const auto &lead : pairTable().units)
+            for (char16_t unit : lead)
+                if (unit != 0)
+                    set.set(unit);
+        return set;
+    }();
+    return chars;
 }
 
 } // namespace
@@ -135,26 +150,35 @@ QByteArray ToCP949(QStringView text)
 
 namespace {
 
-// Where the character at p ends, by the code page's structure alone: ASCII is
-// one byte, a lead byte (81..FE) takes the next byte as its trail.
-const char *nextChar(const char *p, const char *end)
+// Decodes length bytes into out, which has room for length units (every
+// character, good or bad, takes at least one byte and gives one UTF-16
+// unit); the number of units written.
+qsizetype decode(const char *data, qsizetype length, char16_t *out)
 {
-    const unsigned char b = static_cast<unsigned char>(*p);
-    if (b >= 0x81 && b <= 0xFE && p + 1 < end)
-        return p + 2;
-    return p + 1;
-}
-
-// Bytes that one replacement character stands for, at a sequence iconv
-// refused: a lead byte with a trail of 80..FF is one bad pair; a lead byte
-// followed by an ASCII byte (or by nothing) is bad on its own and the ASCII
-// byte is read again as itself; 80 and FF are never lead bytes.
-qsizetype badSequenceLength(const char *p, const char *end)
-{
-    const unsigned char b = static_cast<unsigned char>(*p);
-    if (b >= 0x81 && b <= 0xFE && p + 1 < end && static_cast<unsigned char>(p[1]) >= 0x80)
-        return 2;
-    return 1;
+    const PairTable &table = pairTable();
+    char16_t *written = out;
+    const auto *p = reinterpret_cast<const unsigned char *>(data);
+    const unsigned char *const end = p + length;
+    while (p < end) {
+        const unsigned char b = *p;
+        if (b < 0x80) {
+            *written++ = b;
+            ++p;
+        } else if (b >= 0x81 && b <= 0xFE && p + 1 < end) {
+            // A lead byte with a trail byte. An undefined pair is one bad
+            // sequence when the trail is 80..FF; before an ASCII byte the lead
+            // byte is bad on its own and the ASCII byte is read again.
+            const unsigned char trail = p[1];
+            const char16_t unit = table.units[b - 0x81][trail];
+            *written++ = unit != 0 ? unit : kReplacement;
+            p += unit != 0 || trail >= 0x80 ? 2 : 1;
+        } else {
+            // 80 and FF, or a lead byte cut off at the end.
+            *written++ = kReplacement;
+            ++p;
+        }
+    }
+    return written - out;
 }
 
 } // namespace
@@ -165,42 +189,25 @@ QString FromCP949(const char *data, qsizetype length)
         return QString();
     if (isAscii(data, length))
         return QString::fromLatin1(data, length);
-
-    Converter &cd = decoder();
-    // Every character, good or bad, takes at least one byte and gives one
-    // UTF-16 unit, so the output never has more units than the input bytes.
     QString out(length, Qt::Uninitialized);
-    char16_t *const outBegin = reinterpret_cast<char16_t *>(out.data());
-    char16_t *written = outBegin;
-    const char *const end = data + length;
-    const char *pos = data;
-    while (pos < end) {
-        cd.reset();
-        char *inp = const_cast<char *>(pos);
-        size_t inLeft = size_t(end - pos);
-        char *outp = reinterpret_cast<char *>(written);
-        size_t outLeft = size_t(outBegin + length - written) * 2;
-        const size_t rc = iconv(cd.get(), &inp, &inLeft, &outp, &outLeft);
-        char16_t *const produced = reinterpret_cast<char16_t *>(outp);
-        if (rc != size_t(-1)) {
-            written = produced;
-            break;
-        }
-        // iconv does not always stop at the start of what it refuses (glibc
-        // consumes A2 E8 before reporting it), so its input pointer is not
-        // trusted. Each unit it wrote is one whole character; walking that
-        // many characters from where this call began finds the bad sequence.
-        const char *bad = pos;
-        for (char16_t *u = written; u < produced && bad < end; ++u)
-            bad = nextChar(bad, end);
-        written = produced;
-        if (bad >= end)
-            break;
-        *written++ = kReplacement;
-        pos = bad + badSequenceLength(bad, end);
-    }
-    out.truncate(written - outBegin);
+    out.truncate(decode(data, length, reinterpret_cast<char16_t *>(out.data())));
     return out;
+}
+
+void FromCP949(const char *data, qsizetype length, QString &out)
+{
+    if (length <= 0) {
+        out.resize(0);
+        return;
+    }
+    out.resize(length);
+    char16_t *const units = reinterpret_cast<char16_t *>(out.data());
+    if (isAscii(data, length)) {
+        for (qsizetype i = 0; i < length; ++i)
+            units[i] = static_cast<unsigned char>(data[i]);
+        return;
+    }
+    out.resize(decode(data, length, units));
 }
 
 int CharBytes(QChar c)

@@ -18,6 +18,9 @@
 QByteArray ToCP949(QStringView text);
 QString FromCP949(const char *data, qsizetype length);
 inline QString FromCP949(const QByteArray &bytes) { return FromCP949(bytes.constData(), bytes.size()); }
+// The same into out, whose buffer is reused when it is large enough and not
+// shared: a long result read row by row then allocates nothing per value.
+void FromCP949(const char *data, qsizetype length, QString &out);
 
 // Width of one UTF-16 code unit in CP949 bytes: 1 for ASCII and for anything
 // that encodes as '?', 2 for every character of the double-byte range.

@@ -197,6 +197,72 @@ TEST_F(DbTest, AConnectionLostInsideATransactionFailsInsteadOfCommittingAlone)
     EXPECT_TRUE(messages.seen.empty());
 }
 
+// Rows handed over one by one are the rows of the record set, value for
+// value: the one-row record set is refilled in place, so a long value
+// followed by a short, Korean text by ASCII, NULL and trailing blanks must
+// each come out whole.
+TEST_F(DbTest, RowsHandedOverOneByOneAreTheRecordSetsRows)
+{
+    scratch(QStringLiteral("CREATE TABLE orvin_scratch.t (id INT PRIMARY KEY, name VARCHAR(40), amount DECIMAL(12,2))"
+                           " CHARACTER SET utf8mb4"));
+    scratch(QStringLiteral("INSERT INTO orvin_scratch.t SELECT seq, CASE seq % 5 WHEN 0 THEN NULL"
+                           " WHEN 1 THEN CONCAT('견적서 발행상사 ', seq) WHEN 2 THEN 'a' WHEN 3 THEN 'tail   '"
+                           " ELSE REPEAT('역삼', seq % 17) END, seq * 1.25 FROM orvin_scratch.seq_1_to_3000"));
+    const QString sql = QStringLiteral("SELECT id, name, amount, name AS again FROM orvin_scratch.t ORDER BY id DESC");
+    RecordSet all;
+    ASSERT_EQ(GetRecordset(all, sql), 3000);
+
+    long row = 0;
+    const long count = ForEachRecord(sql, [&](const RecordSet &rs) {
+        ASSERT_EQ(rs.AbsolutePosition(), 0);
+        ASSERT_EQ(rs.FieldCount(), 4);
+        for (int c = 0; c < 4; ++c)
+            ASSERT_EQ(rs.Value(0, c), all.Value(int(row), c)) << row << ' ' << c;
+        ++row;
+    });
+    EXPECT_EQ(count, 3000);
+    EXPECT_EQ(row, 3000);
+    EXPECT_EQ(MainConnection()->affected_rows(), 3000);
+
+    // No rows, and a failing statement: nothing handed over, -1 and the
+    // query box for the failure.
+    int calls = 0;
+    EXPECT_EQ(ForEachRecord(sql + QStringLiteral(" LIMIT 0"), [&](const RecordSet &) { ++calls; }), 0);
+    EXPECT_TRUE(messages.seen.empty());
+    EXPECT_EQ(ForEachRecord(QStringLiteral("SELECT * FROM orvin_scratch.nosuch"), [&](const RecordSet &) { ++calls; }),
+              -1);
+    EXPECT_EQ(calls, 0);
+    ASSERT_EQ(messages.seen.size(), 1u);
+    EXPECT_TRUE(messages.seen[0].text.startsWith(u"Error 1146 ("_qs)) << messages.seen[0].text.toStdString();
+}
+
+// A connection lost while the rows arrive: the statement is not run again
+// on the new session (every row would come twice), the failure is reported
+// once, and the connection works for the next statement.
+TEST_F(DbTest, AConnectionLostWhileRowsArriveFailsWithoutRunningAgain)
+{
+    const unsigned long oldId = MainConnection()->thread_id();
+    long rows = 0, last = 0;
+    bool ascending = true;
+    const long count = ForEachRecord(QStringLiteral("SELECT seq, REPEAT('x', 200) FROM orvin_scratch.seq_1_to_500000"),
+                                     [&](const RecordSet &rs) {
+                                         if (rows++ == 0)
+                                             admin->query(QStringLiteral("KILL %1").arg(oldId), true);
+                                         const long seq = rs.Value(0, 0).toLong();
+                                         ascending = ascending && seq > last;
+                                         last = seq;
+                                     });
+    EXPECT_EQ(count, -1);
+    EXPECT_TRUE(ascending);
+    EXPECT_LT(rows, 500000);
+    ASSERT_EQ(messages.seen.size(), 1u);
+    EXPECT_TRUE(messages.seen[0].text.startsWith(u"Error 2013 ("_qs) || messages.seen[0].text.startsWith(u"Error 2006 ("_qs))
+        << messages.seen[0].text.toStdString();
+    EXPECT_EQ(GetSQLValue(QStringLiteral("SELECT 1 + 1")), u"2"_qs);
+    EXPECT_NE(MainConnection()->thread_id(), oldId);
+    EXPECT_EQ(messages.seen.size(), 1u);
+}
+
 TEST_F(DbTest, ConnectionIdsOfEachUserAreRemembered)
 {
     const QString config = home.File(u"config.ini"_qs);

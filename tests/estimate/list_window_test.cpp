@@ -233,6 +233,36 @@ TEST_F(ListWindowTest, LimitOfFiftyShowsTheHighestSerials)
     EXPECT_EQ(w->spList->MaxRows(), 60);
 }
 
+// A search fills the grid as the rows arrive, growing it in steps: it ends
+// with exactly the rows found, in order, the last one filled like the first,
+// and a narrower search after a wide one leaves no rows behind.
+TEST_F(ListWindowTest, ALongSearchFillsExactlyItsRows)
+{
+    Exec(*admin, u"INSERT INTO estimate_master (estim_serial, estim_date, estim_state, estim_insemp, estim_s_name,"
+                  " estim_total) SELECT CONCAT('1998-0501', LPAD(seq, 4, '0')), '1998-05-01',"
+                  " IF(seq % 2, '계약', '발행'), 't_other', '긴목록상사', seq FROM seq_1_to_2500"_qs);
+    w->txtInput[0]->SetText(u"1998-0501"_qs);
+    w->chkLimit->setChecked(false);
+    search(true);
+    ASSERT_EQ(w->spList->MaxRows(), 2500);
+    for (int row : {1, 1024, 1025, 2048, 2049, 2500}) {
+        const int seq = 2501 - row;
+        EXPECT_EQ(w->spList->GetText(3, row), u"1998-0501%1"_qs.arg(seq, 4, 10, QLatin1Char('0'))) << row;
+        EXPECT_EQ(w->spList->GetText(4, row), u"긴목록상사"_qs) << row;
+        EXPECT_EQ(w->spList->GetText(14, row), u"%1.00"_qs.arg(seq)) << row;
+        EXPECT_EQ(w->spList->GetText(16, row), seq % 2 ? u"계약"_qs : u"발행"_qs) << row;
+        w->spList->SetCol(16);
+        w->spList->SetRow(row);
+        EXPECT_EQ(w->spList->ForeColor() == kColorRed, seq % 2 == 1) << row;
+    }
+    EXPECT_TRUE(messages.seen.empty());
+
+    w->txtInput[0]->SetText(u"1998-050100"_qs);
+    search(true);
+    EXPECT_EQ(w->spList->MaxRows(), 99);
+    EXPECT_EQ(w->spList->GetText(3, 99), u"1998-05010001"_qs);
+}
+
 TEST_F(ListWindowTest, CopyBecomesRowOneWithTodaysSerialAndTheUserAsAuthor)
 {
     search();

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdlib>
+
 namespace {
 
 struct ValCase
@@ -31,8 +34,25 @@ INSTANTIATE_TEST_SUITE_P(
                       ValCase{"Blanks", u"  15  ", 15, true}, ValCase{"Negative", u"-7", -7, true},
                       ValCase{"Fraction", u"12.5", 12.5, true}, ValCase{"Exponent", u"1e3", 1000, true},
                       ValCase{"Separators", u"1,234", 1, true}, ValCase{"Korean", u"８", 0, false},
-                      ValCase{"InnerBlankValSkips", u"1 2", 12, false}, ValCase{"Zero", u"0", 0, true}),
+                      ValCase{"InnerBlankValSkips", u"1 2", 12, false}, ValCase{"Zero", u"0", 0, true},
+                      ValCase{"PlusSign", u"+2.5", 2.5, true}, ValCase{"PointFirst", u"-.25", -0.25, true},
+                      ValCase{"Overflow", u"1e999", HUGE_VAL, true}, ValCase{"Underflow", u"-1e-999", 0, true}),
     [](const auto &info) { return std::string(info.param.name); });
+
+// The number read from a cell is the nearest double, to the last bit: an
+// amount one bit off shows and compares as another amount. Halfway cases,
+// long digit strings and the edges of a double's range.
+TEST(NumberText, ReadsTheNearestDouble)
+{
+    for (const char *text : {"0.1", "3300.00", "99999999.99", "-99999999.99", "12345.675", "9007199254740993",
+                             "1.00000000000000011102230246251565404236316680908203125",
+                             "2.2250738585072011e-308", "4.9406564584124654e-324", "1.7976931348623157e308",
+                             "123456789012345678901234567890.5", "0.000000000000000000000000000001"}) {
+        const double expected = std::strtod(text, nullptr);
+        EXPECT_EQ(Val(QString::fromLatin1(text)), expected) << text;
+        EXPECT_EQ(NumericValue(QString::fromLatin1(text)), expected) << text;
+    }
+}
 
 TEST(FormatValue, FifteenSignificantDigitsWithoutExponent)
 {

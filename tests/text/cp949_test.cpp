@@ -95,6 +95,25 @@ TEST(Cp949Conversion, EveryTwoByteSequenceKeepsItsNeighbours)
     EXPECT_EQ(valid, 17048);
 }
 
+// Decoding into the string of the value before (a result read row by row):
+// each value comes out whole whatever the one before left in the buffer, and
+// a copy of an earlier value is never written over.
+TEST(Cp949Conversion, DecodingIntoAReusedStringGivesEachValueWhole)
+{
+    const QList<QByteArray> values{ToCP949(u"견적서 발행상사"), QByteArray("12345.00"), QByteArray(),
+                                   ToCP949(u"가") + QByteArray("\xA2\xE8" "A\xFF"), QByteArray("a"),
+                                   ToCP949(u"(주)오르빈 역삼지점 영업부"), QByteArray("\xB0")};
+    QString reused;
+    QStringList copies;
+    for (const QByteArray &bytes : values) {
+        FromCP949(bytes.constData(), bytes.size(), reused);
+        EXPECT_EQ(reused, FromCP949(bytes)) << bytes.toHex().constData();
+        copies << reused;
+    }
+    for (qsizetype i = 0; i < values.size(); ++i)
+        EXPECT_EQ(copies[i], FromCP949(values[i])) << i;
+}
+
 TEST(Cp949Conversion, UnrepresentableCharactersBecomeQuestionMarks)
 {
     EXPECT_EQ(ToCP949(u"a\U0001F600b"), QByteArray("a?b"));         // one '?' for a surrogate pair
