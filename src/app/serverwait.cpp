@@ -208,11 +208,16 @@ ServerWaitResult WaitForServer(const std::function<void()> &work, const ServerWa
     QTimer poll;
     poll.setInterval(kPollMs);
     QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (worker.finished()) {
+        // A cancel request still on its way would stop whatever statement
+        // runs next on the connection: the notice stays until it arrived or
+        // gave up (it has short time-outs of its own).
+        if (worker.finished() && (!ask || ask->done)) {
             loop.quit();
             return;
         }
         notice.showSeconds(clock.elapsed() / 1000);
+        if (worker.finished())
+            return;
         if (notice.cancelRequested && !result.cancelled) {
             result.cancelled = true;
             notice.showCancelling();

@@ -112,6 +112,14 @@ public:
     unsigned long thread_id() const;
     static unsigned thread_safe();
 
+    // Why the last query() stopped: timed out, cancelled or neither.
+    StatementStop LastStop() const { return m_lastStop; }
+    // Lets go of a connection that was lost: closed here without a word to
+    // the server, whose session rolls back on its own. The next statement
+    // opens a fresh session (ending the old one on the server) and runs as
+    // outside any transaction.
+    void Abandon();
+
     // The database users whose deadlocks are logged and retried (site.ini).
     static bool IsDeadlockRetryUser(const QString &dbUser);
 

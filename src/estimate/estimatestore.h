@@ -52,11 +52,11 @@ struct StoreResult
     StoreStatus status = StoreStatus::Failed;
     long errorNumber = 0;
     QString errorText; // the server's text, secrets blanked
-    // A statement that timed out or was cancelled ended the action.
-    StatementStop stop = StatementStop::None;
     // With Unknown: the same action again cannot store twice (a save asks
     // first); a copy's retry would make another copy.
     bool retryIsSafe = false;
+    // A statement that timed out or was cancelled ended the action.
+    StatementStop stop = StatementStop::None;
     bool ok() const { return status == StoreStatus::Done; }
 };
 

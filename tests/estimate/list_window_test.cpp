@@ -319,6 +319,35 @@ TEST_F(ListWindowTest, ServerRefusesAnotherAuthorsEstimateEvenWhenTheGridIsWrong
     EXPECT_EQ(w->spList->MaxRows(), 4);
 }
 
+// A state change or deletion blocked by another user's lock showed a raw
+// "Error 1205" box and then the window's own refusal on top: two boxes,
+// neither saying what happened.
+TEST_F(ListWindowTest, AChangeBlockedByAnotherUsersLockEndsInOneMessageInWords)
+{
+    search();
+    const int row = rowOf(u"1998-03010001"_qs);
+    SQLExecute(u"SET SESSION innodb_lock_wait_timeout = 1"_qs);
+    std::unique_ptr<cMySQL> other = testenv::AdminConnection(u"vorn_inhouse"_qs);
+    ASSERT_TRUE(other);
+    Exec(*other, u"START TRANSACTION"_qs);
+    Exec(*other, u"SELECT estim_code FROM estimate_master WHERE estim_serial = '1998-03010001' FOR UPDATE"_qs);
+    const QString lock = StatementStopText(1205, StatementStop::None);
+
+    w->spList_DblClick(16, row);
+    ASSERT_EQ(messages.seen.size(), 1u);
+    EXPECT_EQ(messages.seen[0].text, u"수정된 내용이 없거나, 자료저장을 실패하였습니다.\r\n\r\n"_qs + lock);
+    EXPECT_EQ(w->spList->GetText(16, row), QString()); // the grid keeps what is stored
+
+    messages.seen.clear();
+    w->spList->SetActiveCell(3, row);
+    w->RecDelete();
+    ASSERT_EQ(messages.seen.size(), 2u); // the question, then one refusal
+    EXPECT_TRUE(messages.seen[1].text.endsWith(lock)) << messages.seen[1].text.toStdString();
+    Exec(*other, u"ROLLBACK"_qs);
+    EXPECT_EQ(stateInDb(u"1998-03010001"_qs), QString());
+    EXPECT_EQ(Value(*admin, u"SELECT COUNT(*) FROM estimate_master WHERE estim_serial = '1998-03010001'"_qs), u"1"_qs);
+}
+
 TEST_F(ListWindowTest, DeleteOnAnEmptyGridSendsNothing)
 {
     w->mbDate->SetText1(u"1990-01-01"_qs);
