@@ -124,7 +124,7 @@ public:
         layout->setSpacing(14);
         layout->addWidget(m_text);
         layout->addLayout(buttons);
-        showSeconds(0);
+        showSeconds(kNoticeDelayMs / 1000);
     }
 
     void showSeconds(qint64 seconds)
@@ -186,6 +186,8 @@ ServerWaitResult WaitForServer(const std::function<void()> &work, const ServerWa
         return result;
     }
     busy() = true;
+    QElapsedTimer clock;
+    clock.start();
     Worker &worker = Worker::instance();
     worker.start(work);
     if (worker.waitFor(kNoticeDelayMs)) {
@@ -193,8 +195,6 @@ ServerWaitResult WaitForServer(const std::function<void()> &work, const ServerWa
         return result;
     }
 
-    QElapsedTimer clock;
-    clock.start();
     Notice notice(bool(cancel.ask) || bool(cancel.cut));
     // The server's answer to the cancel request, from its own thread.
     struct AskState
