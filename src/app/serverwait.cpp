@@ -163,16 +163,6 @@ bool &busy()
 
 } // namespace
 
-int ServerWaitNoticeDelayMs()
-{
-    return kNoticeDelayMs;
-}
-
-int ServerWaitCutDelayMs()
-{
-    return kCutDelayMs;
-}
-
 ServerWaitResult WaitForServer(const std::function<void()> &work, const ServerWaitCancel &cancel)
 {
     ServerWaitResult result;

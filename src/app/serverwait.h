@@ -31,15 +31,10 @@ struct ServerWaitCancel
     std::function<void()> cut;
 };
 
-// Runs work, showing the notice after NoticeDelayMs() (with 취소 when cancel
-// has an ask or a cut).
+// Runs work, showing the notice after 0.7 s (with 취소 when cancel has an ask
+// or a cut). The connection is cut when the server has not stopped the
+// statement 2 s after 취소.
 ServerWaitResult WaitForServer(const std::function<void()> &work, const ServerWaitCancel &cancel = {});
-
-// How long a call runs before the notice shows, in milliseconds.
-int ServerWaitNoticeDelayMs();
-// How long the server may take to stop a statement after it accepted the
-// cancel request before the connection is cut, in milliseconds.
-int ServerWaitCutDelayMs();
 
 // The notice's object name, for finding it among the top-level widgets.
 inline constexpr const char *kServerWaitNoticeName = "ServerWaitNotice";

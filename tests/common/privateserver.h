@@ -8,6 +8,7 @@
 
 #include "common/testenv.h"
 
+#include <QDir>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -39,8 +40,13 @@ public:
     unsigned Port() const { return m_port; }
     void Freeze()
     {
-        if (m_pid > 0 && ::kill(m_pid, SIGSTOP) == 0)
-            m_frozen = true;
+        if (m_pid <= 0 || ::kill(m_pid, SIGSTOP) != 0)
+            return;
+        m_frozen = true;
+        // The stop reaches the server's threads a moment later; a statement
+        // sent before then could still be answered.
+        for (int i = 0; i < 300 && !allStopped(); ++i)
+            ::usleep(10000);
     }
     void Resume()
     {
@@ -58,6 +64,22 @@ public:
     }
 
 private:
+    bool allStopped() const
+    {
+        const QDir tasks(QStringLiteral("/proc/%1/task").arg(m_pid));
+        for (const QString &task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            QFile stat(tasks.filePath(task) + QStringLiteral("/stat"));
+            if (!stat.open(QIODevice::ReadOnly))
+                continue;
+            const QByteArray line = stat.readAll();
+            const qsizetype close = line.lastIndexOf(')');
+            if (close < 0 || close + 2 >= line.size())
+                continue;
+            if (line[close + 2] != 'T' && line[close + 2] != 't')
+                return false;
+        }
+        return true;
+    }
     static unsigned freePort()
     {
         const int s = ::socket(AF_INET, SOCK_STREAM, 0);
