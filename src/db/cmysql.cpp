@@ -3,6 +3,7 @@
 #include "app/inifile.h"
 #include "app/messages.h"
 #include "app/programfolder.h"
+#include "app/serverwait.h"
 #include "app/siteconfig.h"
 #include "db/dbtls.h"
 #include "db/sqlredact.h"
@@ -10,12 +11,15 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QThread>
 
 #include <cstring>
 #include <mysql.h>
 #include <errmsg.h>
+#include <mysqld_error.h>
+#include <sys/socket.h>
 
 namespace {
 
@@ -69,7 +73,72 @@ QString PtrToText(const char *p, unsigned long length)
     return FromCP949(p, textLength(p, length));
 }
 
+unsigned siteSeconds(const char *key, unsigned defaultValue)
+{
+    const int v = SiteInt(QStringLiteral("Database"), QString::fromLatin1(key), int(defaultValue));
+    return v >= 1 ? unsigned(v) : defaultValue;
+}
+
+// The connection that asks the server to stop a statement of another one.
+// It gets short bounds of its own: when the server does not answer even
+// this, the waiting connection is cut instead.
+constexpr unsigned kKillTimeout = 2;
+
+struct KillRequest
+{
+    QByteArray host, user, password, socket;
+    unsigned port = 3306;
+    unsigned long connectionId = 0;
+};
+
+bool sendKillQuery(const KillRequest &k)
+{
+    MYSQL *m = mysql_init(nullptr);
+    if (!m)
+        return false;
+    for (mysql_option option : {MYSQL_OPT_CONNECT_TIMEOUT, MYSQL_OPT_READ_TIMEOUT, MYSQL_OPT_WRITE_TIMEOUT})
+        mysql_optionsv(m, option, &kKillTimeout);
+    const QByteArray sql = "KILL QUERY " + QByteArray::number(qulonglong(k.connectionId));
+    const bool ok = mysql_real_connect(m, orNull(k.host), orNull(k.user), orNull(k.password), nullptr, k.port,
+                                       orNull(k.socket), 0)
+        && mysql_real_query(m, sql.constData(), sql.size()) == 0;
+    mysql_close(m);
+    return ok;
+}
+
+bool isRead(const QString &sql)
+{
+    const QString head = sql.trimmed().left(8).toUpper();
+    return head.startsWith(QLatin1String("SELECT")) || head.startsWith(QLatin1String("SHOW"));
+}
+
 } // namespace
+
+StatementBounds SiteStatementBounds()
+{
+    const StatementBounds d;
+    StatementBounds b;
+    b.connect = siteSeconds("ConnectTimeout", d.connect);
+    b.read = siteSeconds("ReadTimeout", d.read);
+    b.write = siteSeconds("WriteTimeout", d.write);
+    b.lockWait = siteSeconds("LockWaitTimeout", d.lockWait);
+    return b;
+}
+
+QString StatementStopText(long number, StatementStop stop)
+{
+    switch (stop) {
+    case StatementStop::TimedOut:
+        return QStringLiteral("데이터베이스 서버가 제한 시간 안에 응답하지 않아 기다리기를 멈췄습니다.");
+    case StatementStop::Cancelled:
+        return QStringLiteral("서버를 기다리던 작업을 취소했습니다.");
+    case StatementStop::None:
+        break;
+    }
+    if (number == ER_LOCK_WAIT_TIMEOUT)
+        return QStringLiteral("다른 사용자가 같은 견적서를 수정하고 있습니다. 잠시 후 다시 시도해 주세요.");
+    return QString();
+}
 
 QString ConnectErrorText(long number, const QString &libraryText)
 {
@@ -144,9 +213,16 @@ bool cMySQL::connect()
     for (const char *command : {"SET SESSION TRANSACTION ISOLATION LEVEL READ COMMITTED", "SET autocommit = 1",
                                 "SET SESSION sql_mode = REPLACE(@@SESSION.sql_mode, 'NO_BACKSLASH_ESCAPES', '')"})
         mysql_optionsv(m_mysql, MYSQL_INIT_COMMAND, command);
-    // No statement may hang start-up forever on an unreachable host.
-    const unsigned connectTimeout = 10;
-    mysql_optionsv(m_mysql, MYSQL_OPT_CONNECT_TIMEOUT, &connectTimeout);
+    // Every wait has an end: for the server to answer at all, for another
+    // session's row lock (InnoDB) or table lock (metadata), and for each
+    // read and write of a statement.
+    m_bounds = SiteStatementBounds();
+    const QByteArray lockWait = QByteArray("SET SESSION innodb_lock_wait_timeout = ")
+        + QByteArray::number(m_bounds.lockWait) + ", lock_wait_timeout = " + QByteArray::number(m_bounds.lockWait);
+    mysql_optionsv(m_mysql, MYSQL_INIT_COMMAND, lockWait.constData());
+    mysql_optionsv(m_mysql, MYSQL_OPT_CONNECT_TIMEOUT, &m_bounds.connect);
+    mysql_optionsv(m_mysql, MYSQL_OPT_READ_TIMEOUT, &m_bounds.read);
+    mysql_optionsv(m_mysql, MYSQL_OPT_WRITE_TIMEOUT, &m_bounds.write);
 
     // The account's password and every statement (the sign-in sends staff
     // passwords) cross the network encrypted whenever the server allows it.
@@ -156,17 +232,21 @@ bool cMySQL::connect()
         AskForTls(m_mysql, tls);
 
     const QByteArray h = cp(host), u = cp(user), p = cp(password), d = cp(db), s = cp(unix_socket);
-    const bool opened = mysql_real_connect(m_mysql, orNull(h), orNull(u), orNull(p), orNull(d), port ? port : 3306,
-                                           orNull(s), ClientFlags)
-        != nullptr;
+    bool opened = false;
+    const ServerWaitResult wait = WaitForServer([&] {
+        opened = mysql_real_connect(m_mysql, orNull(h), orNull(u), orNull(p), orNull(d), port ? port : 3306,
+                                    orNull(s), ClientFlags)
+            != nullptr;
+    });
     if (opened && !(tls.require && TlsCipher(m_mysql).isEmpty())) {
         m_connected = true;
         recordConnectionId();
         return true;
     }
 
-    long number = long(mysql_errno(m_mysql));
-    QString text = libText(mysql_error(m_mysql));
+    long number = wait.refused ? long(CR_COMMANDS_OUT_OF_SYNC) : long(mysql_errno(m_mysql));
+    QString text = wait.refused ? QStringLiteral("Another statement is waiting for the server")
+                                : libText(mysql_error(m_mysql));
     bool tlsRefused = number == CR_SSL_CONNECTION_ERROR;
     if (opened) {
         // TLS is required and the server offered none: leave before any
@@ -215,9 +295,21 @@ void cMySQL::logDeadlock(const QString &sql) const
     f.write(line.toUtf8());
 }
 
+void cMySQL::Abandon()
+{
+    if (!m_connected)
+        return;
+    m_abandonedId = mysql_thread_id(m_mysql);
+    mysql_close(m_mysql);
+    // A fresh, unconnected record: the wrappers keep a handle to report on.
+    m_mysql = mysql_init(nullptr);
+    m_connected = false;
+}
+
 bool cMySQL::reconnectAndKillOld()
 {
-    const unsigned long oldId = m_connected ? mysql_thread_id(m_mysql) : 0;
+    const unsigned long oldId = m_connected ? mysql_thread_id(m_mysql) : m_abandonedId;
+    m_abandonedId = 0;
     mysql_close(m_mysql);
     m_mysql = nullptr;
     m_connected = false;
@@ -276,37 +368,121 @@ void cMySQL::setError(long number, const QString &text)
     m_lastErrText = text;
 }
 
+struct cMySQL::Attempt
+{
+    bool refused = false;
+    bool ok = false;
+    bool hasResult = false;
+    long affected = -1;
+    RecordSet rs;
+};
+
+StatementStop cMySQL::runAttempt(const QByteArray &bytes, Attempt &a)
+{
+    MYSQL *mysql = m_mysql;
+    const auto work = [&] {
+        if (mysql_real_query(mysql, bytes.constData(), bytes.size()) != 0)
+            return;
+        // Rows are read as they arrive, so decoding overlaps the server's
+        // sending; all of them are in the record set before it returns.
+        MYSQL_RES *result = mysql_use_result(mysql);
+        if (!result && mysql_field_count(mysql) == 0) {
+            a.affected = long(static_cast<int32_t>(mysql_affected_rows(mysql)));
+            a.ok = true;
+            return;
+        }
+        if (result) {
+            a.rs = buildRecordSet(result);
+            a.ok = mysql_errno(mysql) == 0;
+            a.hasResult = a.ok;
+            mysql_free_result(result);
+        }
+    };
+
+    bool refused = false;
+    const StatementStop stop = runBounded(work, refused);
+    a.refused = refused;
+    return a.ok ? StatementStop::None : stop;
+}
+
+StatementStop cMySQL::runBounded(const std::function<void()> &work, bool &refused)
+{
+    MYSQL *mysql = m_mysql;
+    // Cancelling: KILL QUERY from a connection of its own (everything it
+    // needs copied, as it runs on a thread of its own and may outlive this
+    // call), then, when the server does not stop, the socket shut down under
+    // the blocked call.
+    KillRequest kill;
+    kill.host = cp(host);
+    kill.user = cp(user);
+    kill.password = cp(password);
+    kill.socket = cp(unix_socket);
+    kill.port = port ? port : 3306;
+    kill.connectionId = mysql_thread_id(mysql);
+    my_socket fd = -1;
+    mariadb_get_infov(mysql, MARIADB_CONNECTION_SOCKET, &fd);
+    ServerWaitCancel cancel;
+    cancel.ask = [kill] { return sendKillQuery(kill); };
+    cancel.cut = [fd] {
+        if (fd >= 0)
+            ::shutdown(fd, SHUT_RDWR);
+    };
+
+    QElapsedTimer clock;
+    clock.start();
+    const ServerWaitResult wait = WaitForServer(work, cancel);
+    refused = wait.refused;
+    if (wait.refused)
+        return StatementStop::None;
+    if (wait.cancelled)
+        return StatementStop::Cancelled;
+    return timedOut(clock.elapsed()) ? StatementStop::TimedOut : StatementStop::None;
+}
+
+bool cMySQL::timedOut(qint64 elapsedMs) const
+{
+    // A lost connection after the whole time-out went by is the time-out
+    // itself, not a server that dropped the connection before the statement.
+    // Over TLS the same lost connection reads as a TLS error.
+    const qint64 bound = qint64(qMin(m_bounds.read, m_bounds.write)) * 1000;
+    const unsigned lostAs = m_mysql ? mysql_errno(m_mysql) : 0;
+    return (lostAs == CR_SERVER_LOST || lostAs == CR_SSL_CONNECTION_ERROR) && elapsedMs + 500 >= bound;
+}
+
 std::optional<RecordSet> cMySQL::query(const QString &sql, bool Silent)
 {
     const QByteArray bytes = cp(sql);
     bool reconnected = false;
     int deadlockRetries = 0;
+    m_lastStop = StatementStop::None;
     for (;;) {
         // Whether this session holds work that a lost connection or a
         // deadlock throws away: then the statement must not run again in a
         // fresh session, where it would commit on its own.
         const bool inTransaction = InTransaction();
-        if (m_mysql && m_connected && mysql_real_query(m_mysql, bytes.constData(), bytes.size()) == 0) {
-            // Rows are read as they arrive, so decoding overlaps the server's
-            // sending; all of them are in the record set before it returns.
-            MYSQL_RES *result = mysql_use_result(m_mysql);
-            if (!result && mysql_field_count(m_mysql) == 0) {
-                m_affectedRows = long(static_cast<int32_t>(mysql_affected_rows(m_mysql)));
+        StatementStop stop = StatementStop::None;
+        if (m_mysql && m_connected) {
+            Attempt a;
+            stop = runAttempt(bytes, a);
+            if (a.refused) {
+                // Another statement waits for the server (this one came from
+                // a timer or a repaint meanwhile); it must not run beside it.
+                m_affectedRows = -1;
+                setError(CR_COMMANDS_OUT_OF_SYNC, QStringLiteral("Another statement is waiting for the server"));
+                return std::nullopt;
+            }
+            if (a.ok && !a.hasResult) {
+                m_affectedRows = a.affected;
                 setError(0, QString());
                 return takeResult(nullptr);
             }
-            if (result) {
-                RecordSet rs = buildRecordSet(result);
-                const bool complete = mysql_errno(m_mysql) == 0;
-                mysql_free_result(result);
-                if (complete) {
-                    m_affectedRows = rs.RecordCount();
-                    m_numFields = rs.FieldCount();
-                    m_numRows = rs.RecordCount();
-                    m_resultEof = m_numRows == 0;
-                    setError(0, QString());
-                    return rs;
-                }
+            if (a.ok) {
+                m_affectedRows = a.rs.RecordCount();
+                m_numFields = a.rs.FieldCount();
+                m_numRows = a.rs.RecordCount();
+                m_resultEof = m_numRows == 0;
+                setError(0, QString());
+                return std::move(a.rs);
             }
         }
 
@@ -319,9 +495,23 @@ std::optional<RecordSet> cMySQL::query(const QString &sql, bool Silent)
         const QString errText = m_mysql && m_connected ? libText(mysql_error(m_mysql))
                                                        : QStringLiteral("MySQL server has gone away");
         m_affectedRows = -1;
+        m_lastStop = stop;
         setError(n, errText);
-        const bool retryUser = IsDeadlockRetryUser(user);
 
+        if (stop != StatementStop::None) {
+            // Never run again, here or in a fresh session: the server may
+            // still be working on it and finish it. The next statement
+            // finds the connection as it is and reconnects by the usual rule.
+            if (!Silent) {
+                QString text = StatementStopText(n, stop);
+                if (!inTransaction && !isRead(sql))
+                    text += QStringLiteral("\r\n\r\n서버에서 처리가 끝났을 수도 있습니다. 다시 조회해 결과를 확인해 주세요.");
+                MsgPlain(text);
+            }
+            return std::nullopt;
+        }
+
+        const bool retryUser = IsDeadlockRetryUser(user);
         if (retryUser && n == 1213)
             logDeadlock(sql);
 
@@ -352,8 +542,10 @@ std::optional<RecordSet> cMySQL::query(const QString &sql, bool Silent)
                 return std::nullopt;
             continue;
         }
-        if (!Silent)
-            MsgPlain(QueryErrorText(n, errText, sql));
+        if (!Silent) {
+            const QString stopText = StatementStopText(n, stop);
+            MsgPlain(stopText.isEmpty() ? QueryErrorText(n, errText, sql) : stopText);
+        }
         return std::nullopt;
     }
 }
@@ -442,48 +634,80 @@ std::optional<long> cMySQL::queryEach(const QString &sql, bool Silent,
     const QByteArray bytes = cp(sql);
     bool reconnected = false;
     int deadlockRetries = 0;
+    m_lastStop = StatementStop::None;
     for (;;) {
         const bool inTransaction = InTransaction();
         long delivered = 0;
-        if (m_mysql && m_connected && mysql_real_query(m_mysql, bytes.constData(), bytes.size()) == 0) {
-            MYSQL_RES *result = mysql_use_result(m_mysql);
-            if (!result && mysql_field_count(m_mysql) == 0) {
-                m_affectedRows = long(static_cast<int32_t>(mysql_affected_rows(m_mysql)));
-                m_numFields = 0;
-                m_numRows = 0;
-                m_resultEof = true;
-                setError(0, QString());
-                return 0;
+        StatementStop stop = StatementStop::None;
+        if (m_mysql && m_connected) {
+            // The server's own work (lock waits, the sort) happens before the
+            // first row comes back: that part waits with the notice and can
+            // be cancelled. The rows are then taken here, where the caller
+            // may touch its windows; each read is bounded by the time-outs.
+            bool sent = false;
+            bool refused = false;
+            stop = runBounded([&] { sent = mysql_real_query(m_mysql, bytes.constData(), bytes.size()) == 0; },
+                              refused);
+            if (refused) {
+                m_affectedRows = -1;
+                setError(CR_COMMANDS_OUT_OF_SYNC, QStringLiteral("Another statement is waiting for the server"));
+                return std::nullopt;
             }
-            if (result) {
-                RecordSet rs;
-                rs.Open(columnsOf(result), 1);
-                QString *values = rs.AddRow();
-                while (MYSQL_ROW row = mysql_fetch_row(result)) {
-                    rereadRow(result, row, values);
-                    onRow(rs);
-                    ++delivered;
-                }
-                const bool complete = mysql_errno(m_mysql) == 0;
-                mysql_free_result(result);
-                if (complete) {
-                    m_affectedRows = delivered;
-                    m_numFields = rs.FieldCount();
-                    m_numRows = delivered;
-                    m_resultEof = delivered == 0;
+            if (sent) {
+                stop = StatementStop::None;
+                QElapsedTimer clock;
+                clock.start();
+                MYSQL_RES *result = mysql_use_result(m_mysql);
+                if (!result && mysql_field_count(m_mysql) == 0) {
+                    m_affectedRows = long(static_cast<int32_t>(mysql_affected_rows(m_mysql)));
+                    m_numFields = 0;
+                    m_numRows = 0;
+                    m_resultEof = true;
                     setError(0, QString());
-                    return delivered;
+                    return 0;
+                }
+                if (result) {
+                    RecordSet rs;
+                    rs.Open(columnsOf(result), 1);
+                    QString *values = rs.AddRow();
+                    while (MYSQL_ROW row = mysql_fetch_row(result)) {
+                        rereadRow(result, row, values);
+                        onRow(rs);
+                        ++delivered;
+                        clock.restart();
+                    }
+                    const bool complete = mysql_errno(m_mysql) == 0;
+                    if (!complete && timedOut(clock.elapsed()))
+                        stop = StatementStop::TimedOut;
+                    mysql_free_result(result);
+                    if (complete) {
+                        m_affectedRows = delivered;
+                        m_numFields = rs.FieldCount();
+                        m_numRows = delivered;
+                        m_resultEof = delivered == 0;
+                        setError(0, QString());
+                        return delivered;
+                    }
                 }
             }
         }
 
         // The failure, as query() handles it; a statement whose rows have
-        // begun to arrive is not run again.
-        const long n = m_mysql && m_connected ? long(mysql_errno(m_mysql)) : long(CR_SERVER_GONE_ERROR);
+        // begun to arrive, or that ran out of time or was cancelled, is not
+        // run again.
+        long n = m_mysql && m_connected ? long(mysql_errno(m_mysql)) : long(CR_SERVER_GONE_ERROR);
+        if (n == CR_SSL_CONNECTION_ERROR)
+            n = CR_SERVER_LOST;
         const QString errText = m_mysql && m_connected ? libText(mysql_error(m_mysql))
                                                        : QStringLiteral("MySQL server has gone away");
         m_affectedRows = -1;
+        m_lastStop = stop;
         setError(n, errText);
+        if (stop != StatementStop::None) {
+            if (!Silent)
+                MsgPlain(StatementStopText(n, stop));
+            return std::nullopt;
+        }
         const bool retryUser = IsDeadlockRetryUser(user);
         if (retryUser && n == 1213)
             logDeadlock(sql);
@@ -506,8 +730,10 @@ std::optional<long> cMySQL::queryEach(const QString &sql, bool Silent,
                 return std::nullopt;
             continue;
         }
-        if (!Silent)
-            MsgPlain(QueryErrorText(n, errText, sql));
+        if (!Silent) {
+            const QString stopText = StatementStopText(n, stop);
+            MsgPlain(stopText.isEmpty() ? QueryErrorText(n, errText, sql) : stopText);
+        }
         return std::nullopt;
     }
 }

@@ -18,12 +18,40 @@ struct st_mysql_res;
 // while the rest of the transaction is gone. For the database users on the
 // site's deadlock list a deadlock is logged and, outside a transaction, the
 // statement retried. Every session gets READ COMMITTED, autocommit and an
-// sql_mode in which a backslash escapes. Text crosses the
+// sql_mode in which a backslash escapes.
+//
+// Every statement is bounded (site.ini [Database]): the session's lock wait
+// ends a wait for another session's row or table lock with error 1205, and
+// the read and write time-outs end a wait for a silent server with 2013. A
+// statement that timed out, or that the user cancelled while the program
+// waited for it (see app/serverwait.h), is never run again, inside or
+// outside a transaction: the server may still finish it. Cancelling sends
+// KILL QUERY from a second, short-lived connection, and cuts this connection
+// locally when the server does not stop the statement. Text crosses the
 // library boundary in CP949; the connection always asks the server for the
 // matching character set (euckr).
 //
 // Errors raised by the thin wrappers are DbError(number, "cMysql::<method>",
 // library text).
+// Why the last statement stopped short of the server's own answer.
+enum class StatementStop
+{
+    None,
+    TimedOut,  // the read or write time-out ran out
+    Cancelled, // the user cancelled the wait
+};
+
+// The bounds of every session, in seconds, from site.ini [Database]
+// (ConnectTimeout, ReadTimeout, WriteTimeout, LockWaitTimeout).
+struct StatementBounds
+{
+    unsigned connect = 10;
+    unsigned read = 60;
+    unsigned write = 60;
+    unsigned lockWait = 20;
+};
+StatementBounds SiteStatementBounds();
+
 class cMySQL
 {
 public:
@@ -93,6 +121,14 @@ public:
     unsigned long thread_id() const;
     static unsigned thread_safe();
 
+    // Why the last query() stopped: timed out, cancelled or neither.
+    StatementStop LastStop() const { return m_lastStop; }
+    // Lets go of a connection that was lost: closed here without a word to
+    // the server, whose session rolls back on its own. The next statement
+    // opens a fresh session (ending the old one on the server) and runs as
+    // outside any transaction.
+    void Abandon();
+
     // The database users whose deadlocks are logged and retried (site.ini).
     static bool IsDeadlockRetryUser(const QString &dbUser);
 
@@ -105,6 +141,13 @@ private:
     void recordConnectionId();
     void logDeadlock(const QString &sql) const;
     void setError(long number, const QString &text);
+    struct Attempt;
+    StatementStop runAttempt(const QByteArray &bytes, Attempt &attempt);
+    // Runs work (one blocking call on this connection) with the waiting
+    // notice and its cancel; refused when another wait is running.
+    StatementStop runBounded(const std::function<void()> &work, bool &refused);
+    // Whether the connection, lost after elapsedMs, ran out of its time-out.
+    bool timedOut(qint64 elapsedMs) const;
 
     st_mysql *m_mysql = nullptr;
     bool m_connected = false;
@@ -118,9 +161,16 @@ private:
     bool m_resultEof = true;
     long m_lastErrNo = 0;
     QString m_lastErrText;
+    StatementBounds m_bounds;
+    StatementStop m_lastStop = StatementStop::None;
+    unsigned long m_abandonedId = 0;
 };
 
 // "Error <n> <library text>\r\n\r\n<message>" for a failed connection.
 QString ConnectErrorText(long number, const QString &libraryText);
 // The box text of a failed statement, its secrets blanked.
 QString QueryErrorText(long number, const QString &libraryText, const QString &sql);
+// What stopped a statement, in the user's words: another session's lock held
+// past the lock wait (1205), a server silent past the time-out, or the
+// user's cancel. Empty for every other failure.
+QString StatementStopText(long number, StatementStop stop);

@@ -119,6 +119,17 @@ long SQLExecute(const QString &sql, bool Silent)
     return count < 0 ? 0 : count;
 }
 
+QString LastFailureReason()
+{
+    cMySQL *c = MainConnection();
+    if (!c || c->err_no() == 0)
+        return QString();
+    const QString stopped = StatementStopText(c->err_no(), c->LastStop());
+    if (!stopped.isEmpty())
+        return stopped;
+    return QStringLiteral("Error %1 (").arg(c->err_no()) + c->err_description() + QLatin1Char(')');
+}
+
 QString GetSQLValue(const QString &sql)
 {
     cMySQL *c = MainConnection();

@@ -27,6 +27,11 @@ long GetRecordset(RecordSet &rs, const QString &sql);
 long ForEachRecord(const QString &sql, const std::function<void(const RecordSet &)> &onRow);
 // Runs a statement; the number of affected rows, never below 0.
 long SQLExecute(const QString &sql, bool Silent = false);
+// Why the last statement on the main connection failed, for the one message
+// of a window that ran it silently: in words for another user's lock, a
+// silent server or a cancel, otherwise "Error <n> (<library text>)". Empty
+// when it did not fail.
+QString LastFailureReason();
 // The first column of the first row, "" without a row or on failure.
 QString GetSQLValue(const QString &sql);
 long GetInsertID();

@@ -46,6 +46,14 @@ DbTransaction::~DbTransaction()
 {
     if (m_committed)
         return;
+    if (ConnectionLost()) {
+        // The session is gone (or never answers again) and the server rolls
+        // it back itself; reconnecting only to say ROLLBACK would make the
+        // user wait for a server that may still be silent.
+        if (cMySQL *c = MainConnection())
+            c->Abandon();
+        return;
+    }
     long affected = 0;
     run(QStringLiteral("ROLLBACK"), &affected);
     run(QStringLiteral("SET autocommit = 1"), &affected);
@@ -58,6 +66,7 @@ void DbTransaction::recordFailure()
     cMySQL *c = MainConnection();
     m_errNo = c ? c->err_no() : CR_SERVER_GONE_ERROR;
     m_errText = c ? c->err_description() : QString();
+    m_stop = c ? c->LastStop() : StatementStop::None;
     if (m_errNo == 0)
         m_errNo = -1;
 }

@@ -1,10 +1,9 @@
 #pragma once
 
+#include "db/cmysql.h"
 #include "db/recordset.h"
 
 #include <QString>
-
-class cMySQL;
 
 // One transaction on the main connection, as a scope: the constructor sends
 // "SET autocommit = 0", Commit() sends "COMMIT" and then "SET autocommit = 1",
@@ -37,6 +36,9 @@ public:
     // The first failure: its error number (0 for none) and library text.
     long ErrorNumber() const { return m_errNo; }
     QString ErrorText() const { return m_errText; }
+    // Whether the first failure was a statement that timed out or that the
+    // user cancelled.
+    StatementStop Stop() const { return m_stop; }
     // The failure met a lost or unreachable server (2002, 2003, 2006, 2013).
     bool ConnectionLost() const;
     // A statement that changed no row where one was expected counts as a
@@ -52,6 +54,7 @@ private:
     bool m_committed = false;
     long m_errNo = 0;
     QString m_errText;
+    StatementStop m_stop = StatementStop::None;
 };
 
 // True for the client errors of a lost or unreachable server.

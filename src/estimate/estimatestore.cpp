@@ -51,6 +51,7 @@ StoreResult failure(const DbTransaction &tx)
     r.status = tx.ConnectionLost() ? StoreStatus::NoConnection : StoreStatus::Failed;
     r.errorNumber = tx.ErrorNumber();
     r.errorText = RedactSecrets(tx.ErrorText());
+    r.stop = tx.Stop();
     return r;
 }
 
@@ -259,6 +260,7 @@ StoreResult LoadEstimate(long code, Estimate *out)
         r.status = IsConnectionError(c->err_no()) ? StoreStatus::NoConnection : StoreStatus::Failed;
         r.errorNumber = c->err_no();
         r.errorText = RedactSecrets(c->err_description());
+        r.stop = c->LastStop();
         return r;
     }
     if (master->Eof()) {
@@ -463,6 +465,13 @@ StoreResult CopyEstimate(long source, const QString &userId, long *copy)
 QString StoreFailureText(const StoreResult &r, const QString &failedText)
 {
     const QString crlf2 = QStringLiteral("\r\n\r\n");
+    // A lock another user held too long, a silent server or the user's
+    // cancel: say which, not the library's error. The action's transaction
+    // was not committed, so nothing changed.
+    if (r.status == StoreStatus::Failed || r.status == StoreStatus::NoConnection) {
+        if (const QString stopped = StatementStopText(r.errorNumber, r.stop); !stopped.isEmpty())
+            return failedText + crlf2 + stopped + QStringLiteral("\r\n서버에는 아무것도 바뀌지 않았습니다.");
+    }
     switch (r.status) {
     case StoreStatus::Done:
         return QString();

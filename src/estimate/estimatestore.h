@@ -1,5 +1,6 @@
 #pragma once
 
+#include "db/cmysql.h"
 #include "estimate/estimate.h"
 
 #include <QString>
@@ -54,6 +55,8 @@ struct StoreResult
     // With Unknown: the same action again cannot store twice (a save asks
     // first); a copy's retry would make another copy.
     bool retryIsSafe = false;
+    // A statement that timed out or was cancelled ended the action.
+    StatementStop stop = StatementStop::None;
     bool ok() const { return status == StoreStatus::Done; }
 };
 

@@ -473,10 +473,12 @@ void FrmMain_Admin::spList_DblClick(int Col, int Row)
     setStateCell(Row, after);
     // The author condition is part of the statement: the server refuses
     // another author's estimate even if the grid is out of date.
-    if (SQLExecute(UpdateStateSql(GetRowCode(Row), after, g_sUserID)) >= 1) {
+    // Silent: a failure and "nothing changed" end in the same single box.
+    if (SQLExecute(UpdateStateSql(GetRowCode(Row), after, g_sUserID), true) >= 1) {
         ShowFloatMsg(QStringLiteral("자료가 저장되었습니다."), 500);
     } else {
-        MsgInfo(kNotSaved);
+        const QString reason = LastFailureReason();
+        MsgInfo(reason.isEmpty() ? kNotSaved : kNotSaved + QStringLiteral("\r\n\r\n") + reason);
         // The grid shows what is stored, not a change that failed.
         spList->SetCol(16);
         spList->SetRow(Row);
@@ -538,9 +540,11 @@ void FrmMain_Admin::RecDelete()
         return;
     }
     long deleted = 0;
-    guarded([&] { deleted = SQLExecute(DeleteEstimateSql(code, g_sUserID)); });
+    guarded([&] { deleted = SQLExecute(DeleteEstimateSql(code, g_sUserID), true); });
     if (deleted < 1) {
-        MsgWarn(QStringLiteral("코드[") + QString::number(code) + QStringLiteral("]에 해당하는 자료를 삭제할 수 없습니다."));
+        const QString reason = LastFailureReason();
+        MsgWarn(QStringLiteral("코드[") + QString::number(code) + QStringLiteral("]에 해당하는 자료를 삭제할 수 없습니다.")
+                + (reason.isEmpty() ? QString() : QStringLiteral("\r\n\r\n") + reason));
         spList->Refresh();
         SafeSetFocus(spList);
         return;

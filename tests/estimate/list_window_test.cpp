@@ -15,7 +15,10 @@
 #include "grid/modwinapi.h"
 #include "grid/spreadgrid.h"
 
+#include "app/serverwait.h"
+
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
@@ -349,6 +352,86 @@ TEST_F(ListWindowTest, ServerRefusesAnotherAuthorsEstimateEvenWhenTheGridIsWrong
     EXPECT_EQ(messages.seen[1].text, u"코드[%1]에 해당하는 자료를 삭제할 수 없습니다."_qs.arg(w->GetRowCode(row)));
     EXPECT_EQ(Value(*admin, u"SELECT COUNT(*) FROM estimate_master WHERE estim_serial = '1998-03020002'"_qs), u"1"_qs);
     EXPECT_EQ(w->spList->MaxRows(), 4);
+}
+
+// A state change or deletion blocked by another user's lock showed a raw
+// "Error 1205" box and then the window's own refusal on top: two boxes,
+// neither saying what happened.
+TEST_F(ListWindowTest, AChangeBlockedByAnotherUsersLockEndsInOneMessageInWords)
+{
+    search();
+    const int row = rowOf(u"1998-03010001"_qs);
+    SQLExecute(u"SET SESSION innodb_lock_wait_timeout = 1"_qs);
+    std::unique_ptr<cMySQL> other = testenv::AdminConnection(u"vorn_inhouse"_qs);
+    ASSERT_TRUE(other);
+    Exec(*other, u"START TRANSACTION"_qs);
+    Exec(*other, u"SELECT estim_code FROM estimate_master WHERE estim_serial = '1998-03010001' FOR UPDATE"_qs);
+    const QString lock = StatementStopText(1205, StatementStop::None);
+
+    w->spList_DblClick(16, row);
+    ASSERT_EQ(messages.seen.size(), 1u);
+    EXPECT_EQ(messages.seen[0].text, u"수정된 내용이 없거나, 자료저장을 실패하였습니다.\r\n\r\n"_qs + lock);
+    EXPECT_EQ(w->spList->GetText(16, row), QString()); // the grid keeps what is stored
+
+    messages.seen.clear();
+    w->spList->SetActiveCell(3, row);
+    w->RecDelete();
+    ASSERT_EQ(messages.seen.size(), 2u); // the question, then one refusal
+    EXPECT_TRUE(messages.seen[1].text.endsWith(lock)) << messages.seen[1].text.toStdString();
+    Exec(*other, u"ROLLBACK"_qs);
+    EXPECT_EQ(stateInDb(u"1998-03010001"_qs), QString());
+    EXPECT_EQ(Value(*admin, u"SELECT COUNT(*) FROM estimate_master WHERE estim_serial = '1998-03010001'"_qs), u"1"_qs);
+}
+
+// Regression: the search ran on the window's thread with no end while
+// another user held the table, and once its rows began to arrive no notice
+// or cancel reached it. It now waits with the notice, ends at the session's
+// lock bound or on 취소 with one message, and leaves the grid empty.
+TEST_F(ListWindowTest, ASearchHeldByATableLockEndsInOneMessageWithTheNotice)
+{
+    for (const bool cancel : {false, true}) {
+        SCOPED_TRACE(cancel ? "cancelled" : "lock bound");
+        search();
+        ASSERT_GT(w->spList->MaxRows(), 0);
+        messages.seen.clear();
+        SQLExecute(u"SET SESSION lock_wait_timeout = %1"_qs.arg(cancel ? 30 : 2));
+        std::unique_ptr<cMySQL> other = testenv::AdminConnection(u"vorn_inhouse"_qs);
+        ASSERT_TRUE(other);
+        Exec(*other, u"LOCK TABLES estimate_master WRITE"_qs);
+
+        bool sawNotice = false;
+        QTimer watcher;
+        watcher.setInterval(50);
+        QObject::connect(&watcher, &QTimer::timeout, [&] {
+            for (QWidget *top : QApplication::topLevelWidgets()) {
+                if (top->objectName() != QLatin1String(kServerWaitNoticeName) || !top->isVisible())
+                    continue;
+                sawNotice = true;
+                auto *button = top->findChild<QPushButton *>(u"cmdCancel"_qs);
+                if (cancel && button && button->isVisible() && button->isEnabled())
+                    QTest::mouseClick(button, Qt::LeftButton);
+            }
+        });
+        watcher.start();
+        QElapsedTimer clock;
+        clock.start();
+        search();
+        const qint64 waited = clock.elapsed();
+        watcher.stop();
+        Exec(*other, u"UNLOCK TABLES"_qs);
+
+        EXPECT_TRUE(sawNotice);
+        EXPECT_LT(waited, 10000);
+        ASSERT_EQ(messages.seen.size(), 1u);
+        EXPECT_EQ(messages.seen[0].text,
+                  StatementStopText(1205, cancel ? StatementStop::Cancelled : StatementStop::None));
+        EXPECT_EQ(w->spList->MaxRows(), 0);
+
+        messages.seen.clear();
+        search(); // the connection is usable again
+        EXPECT_TRUE(messages.seen.empty());
+        EXPECT_EQ(column(3).size(), 4);
+    }
 }
 
 TEST_F(ListWindowTest, DeleteOnAnEmptyGridSendsNothing)
