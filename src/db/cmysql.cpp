@@ -89,6 +89,8 @@ struct KillRequest
     QByteArray host, user, password, socket;
     unsigned port = 3306;
     unsigned long connectionId = 0;
+    bool overNetwork = false;
+    TlsPolicy tls;
 };
 
 bool sendKillQuery(const KillRequest &k)
@@ -98,10 +100,13 @@ bool sendKillQuery(const KillRequest &k)
         return false;
     for (mysql_option option : {MYSQL_OPT_CONNECT_TIMEOUT, MYSQL_OPT_READ_TIMEOUT, MYSQL_OPT_WRITE_TIMEOUT})
         mysql_optionsv(m, option, &kKillTimeout);
+    // The same TLS as the connection it stops: the account signs in here too.
+    if (k.overNetwork)
+        AskForTls(m, k.tls);
     const QByteArray sql = "KILL QUERY " + QByteArray::number(qulonglong(k.connectionId));
     const bool ok = mysql_real_connect(m, orNull(k.host), orNull(k.user), orNull(k.password), nullptr, k.port,
                                        orNull(k.socket), 0)
-        && mysql_real_query(m, sql.constData(), sql.size()) == 0;
+        && !(k.tls.require && TlsCipher(m).isEmpty()) && mysql_real_query(m, sql.constData(), sql.size()) == 0;
     mysql_close(m);
     return ok;
 }
@@ -226,9 +231,10 @@ bool cMySQL::connect()
 
     // The account's password and every statement (the sign-in sends staff
     // passwords) cross the network encrypted whenever the server allows it.
-    const bool overNetwork = !ConnectsOverSocket(host);
-    const TlsPolicy tls = overNetwork ? TlsPolicy::FromSite() : TlsPolicy();
-    if (overNetwork)
+    m_overNetwork = !ConnectsOverSocket(host);
+    m_tls = m_overNetwork ? TlsPolicy::FromSite() : TlsPolicy();
+    const TlsPolicy &tls = m_tls;
+    if (m_overNetwork)
         AskForTls(m_mysql, tls);
 
     const QByteArray h = cp(host), u = cp(user), p = cp(password), d = cp(db), s = cp(unix_socket);
@@ -419,6 +425,8 @@ StatementStop cMySQL::runBounded(const std::function<void()> &work, bool &refuse
     kill.socket = cp(unix_socket);
     kill.port = port ? port : 3306;
     kill.connectionId = mysql_thread_id(mysql);
+    kill.overNetwork = m_overNetwork;
+    kill.tls = m_tls;
     my_socket fd = -1;
     mariadb_get_infov(mysql, MARIADB_CONNECTION_SOCKET, &fd);
     ServerWaitCancel cancel;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "db/dberror.h"
+#include "db/dbtls.h"
 #include "db/recordset.h"
 
 #include <QString>
@@ -162,6 +163,8 @@ private:
     long m_lastErrNo = 0;
     QString m_lastErrText;
     StatementBounds m_bounds;
+    bool m_overNetwork = false;
+    TlsPolicy m_tls; // of the last connect, for the cancel connection
     StatementStop m_lastStop = StatementStop::None;
     unsigned long m_abandonedId = 0;
 };
