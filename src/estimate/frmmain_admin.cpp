@@ -371,8 +371,12 @@ void FrmMain_Admin::writeRow(const RecordSet &rs, int row, bool withReceiptAndSu
     // The record set's columns are the grid's columns 1 to 17 in order; the
     // values are read by position, straight from the record set's table.
     const int r = int(rs.AbsolutePosition());
-    for (int c = 1; c <= 14; ++c)
-        spList->SetText(c, row, rs.Value(r, c - 1));
+    if (rs.FieldCount() >= 14 && r < rs.RecordCount()) {
+        spList->SetRowTexts(row, 1, std::span<const QString>(&rs.Value(r, 0), 14));
+    } else {
+        for (int c = 1; c <= 14; ++c)
+            spList->SetText(c, row, rs.Value(r, c - 1));
+    }
     spList->SetText(15, row, VatText(rs.Value(r, 14)));
     setStateCell(row, rs.Value(r, 15), freshRow);
     if (!withReceiptAndSupplier)

@@ -22,6 +22,7 @@ public:
 
     void Set(int col, int row, const T &value, uint64_t stamp)
     {
+        ++m_version;
         const Entry e{value, stamp};
         if (col < 0 && row < 0) {
             // Every data cell: older data-cell settings can never win again.
@@ -69,16 +70,23 @@ public:
     }
 
     bool IsEmpty() const { return !m_sheet.stamp && m_rows.empty() && m_cols.empty() && m_cells.isEmpty(); }
+    // True when only whole-column and sheet settings exist, so every data
+    // row of a column has the same setting.
+    bool ColumnsOnly() const { return m_rows.size() <= 1 && m_cells.isEmpty(); }
+    // Changes with every change of the settings or of their rows and columns.
+    uint64_t Version() const { return m_version; }
 
     // Row structure changes (data rows, 1-based).
     void InsertRows(int at, int count)
     {
+        ++m_version;
         if (size_t(at) < m_rows.size())
             m_rows.insert(m_rows.begin() + at, size_t(count), Entry{});
         remapCells([&](int r) { return r >= at ? r + count : r; });
     }
     void RemoveRows(int at, int count)
     {
+        ++m_version;
         if (size_t(at) < m_rows.size())
             m_rows.erase(m_rows.begin() + at, m_rows.begin() + std::min(m_rows.size(), size_t(at + count)));
         remapCells([&](int r) { return r < at ? r : (r < at + count ? -1 : r - count); });
@@ -86,6 +94,7 @@ public:
     // newOrder[i] is the old data row (0-based) that becomes data row i.
     void PermuteRows(const std::vector<int> &newOrder)
     {
+        ++m_version;
         if (m_rows.size() > 1) {
             std::vector<Entry> rows(std::max(m_rows.size(), newOrder.size() + 1));
             rows[0] = m_rows[0];
@@ -101,18 +110,21 @@ public:
     }
     void InsertCols(int at, int count)
     {
+        ++m_version;
         if (size_t(at) < m_cols.size())
             m_cols.insert(m_cols.begin() + at, size_t(count), Entry{});
         remapCols([&](int c) { return c >= at ? c + count : c; });
     }
     void RemoveCols(int at, int count)
     {
+        ++m_version;
         if (size_t(at) < m_cols.size())
             m_cols.erase(m_cols.begin() + at, m_cols.begin() + std::min(m_cols.size(), size_t(at + count)));
         remapCols([&](int c) { return c < at ? c : (c < at + count ? -1 : c - count); });
     }
     void TruncateRows(int maxRows)
     {
+        ++m_version;
         if (m_rows.size() > size_t(maxRows) + 1)
             m_rows.resize(size_t(maxRows) + 1);
         remapCells([&](int r) { return r > maxRows ? -1 : r; });
@@ -164,6 +176,7 @@ private:
     }
 
     Entry m_sheet;
+    uint64_t m_version = 0;
     std::vector<Entry> m_rows;
     std::vector<Entry> m_cols;
     QHash<quint64, Entry> m_cells;

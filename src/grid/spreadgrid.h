@@ -81,6 +81,8 @@ public:
     // Cell content
     QString GetText(int col, int row) const { return m_model->GetText(col, row); }
     void SetText(int col, int row, const QString &text) { m_model->SetText(col, row, text); }
+    // One row's cells from firstCol on in one step (see SpreadModel).
+    void SetRowTexts(int row, int firstCol, std::span<const QString> texts) { m_model->SetRowTexts(row, firstCol, texts); }
     QString Text() const { return GetText(m_col, m_row); }
     void SetText(const QString &text);
     QString Formula() const { return m_model->Formula(m_col, m_row); }

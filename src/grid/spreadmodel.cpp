@@ -400,6 +400,40 @@ bool alreadyRounded(const QString &text, int decimals)
         && std::all_of(text.begin() + i + 1, text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
 }
 
+// Whether text is a plain decimal ("-1234.50") with exactly the given
+// decimals and a whole part below the bound for its sign, which SetText
+// would store unchanged.
+bool plainAmountFits(const QString &text, int decimals, long long posBound, long long negBound)
+{
+    const QChar *p = text.constData();
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+    long long bound = posBound;
+    if (p[0] == u'-') {
+        bound = negBound;
+        i = 1;
+    }
+    if (bound < 0)
+        return false;
+    const qsizetype digitsStart = i;
+    long long whole = 0;
+    for (; i < n && p[i] >= u'0' && p[i] <= u'9'; ++i) {
+        if (i - digitsStart >= 16)
+            return false;
+        whole = whole * 10 + (p[i].unicode() - u'0');
+    }
+    if (i == digitsStart || whole >= bound)
+        return false;
+    if (decimals == 0)
+        return i == n;
+    if (i >= n || p[i] != u'.' || n - i - 1 != decimals)
+        return false;
+    for (++i; i < n; ++i)
+        if (p[i] < u'0' || p[i] > u'9')
+            return false;
+    return true;
+}
+
 } // namespace
 
 void SpreadModel::SetText(int col, int row, const QString &text)
@@ -427,7 +461,13 @@ void SpreadModel::SetText(int col, int row, const QString &text)
     const quint64 k = key(col, row);
     if (!m_formulas.empty() && m_formulas.count(k))
         return; // the formula decides this cell's value
-    const CellTypeSpec *spec = m_type.IsEmpty() ? nullptr : m_type.Get(col, row);
+    setCellText(col, row, text, m_type.IsEmpty() ? nullptr : m_type.Get(col, row));
+    if (!m_formulas.empty())
+        recomputeFrom({k});
+}
+
+void SpreadModel::setCellText(int col, int row, const QString &text, const CellTypeSpec *spec)
+{
     if (spec && spec->type == CellTypeValue::Number && !text.isEmpty()) {
         const auto v = NumericValue(text);
         if (!v)
@@ -445,8 +485,60 @@ void SpreadModel::SetText(int col, int row, const QString &text)
     } else {
         storeText(col, row, text);
     }
-    if (!m_formulas.empty())
-        recomputeFrom({k});
+}
+
+bool SpreadModel::refreshFillTypes()
+{
+    if (!m_type.ColumnsOnly())
+        return false;
+    if (m_fillVersion == m_type.Version() && m_fillTypes.size() == size_t(MaxCols()))
+        return true;
+    // A whole part below floor(limit) keeps the value below the limit even
+    // after rounding to a double, as long as that floor is exact.
+    auto bound = [](double limit) -> long long {
+        if (!(limit >= 1))
+            return -1;
+        return limit >= 1e15 ? 1'000'000'000'000'000LL : (long long)std::floor(limit);
+    };
+    m_fillTypes.assign(size_t(MaxCols()), FillType{});
+    for (int c = 1; c <= MaxCols(); ++c) {
+        FillType &f = m_fillTypes[size_t(c - 1)];
+        f.spec = m_type.Get(c, 1);
+        if (f.spec && f.spec->type == CellTypeValue::Number) {
+            // A positive text is at least 0, so the lower limit must allow 0,
+            // and the other way round.
+            f.posBound = f.spec->min <= 0 ? bound(f.spec->max) : -1;
+            f.negBound = f.spec->max >= 0 ? bound(-f.spec->min) : -1;
+        }
+    }
+    m_fillVersion = m_type.Version();
+    return true;
+}
+
+void SpreadModel::SetRowTexts(int row, int firstCol, std::span<const QString> texts)
+{
+    if (row < 1 || row > m_rows || firstCol < 1)
+        return;
+    const int lastCol = std::min(MaxCols(), firstCol + int(texts.size()) - 1);
+    if (!m_formulas.empty() || !refreshFillTypes()) {
+        for (int c = firstCol; c <= lastCol; ++c)
+            SetText(c, row, texts[size_t(c - firstCol)]);
+        return;
+    }
+    for (int c = firstCol; c <= lastCol; ++c) {
+        const QString &text = texts[size_t(c - firstCol)];
+        const FillType &f = m_fillTypes[size_t(c - 1)];
+        if (f.spec && f.spec->type == CellTypeValue::Number && !text.isEmpty()
+            && !plainAmountFits(text, f.spec->decimals, f.posBound, f.negBound)) {
+            setCellText(c, row, text, f.spec);
+            continue;
+        }
+        m_cols[size_t(c - 1)].Set(row - 1, text);
+    }
+    if (m_suspended)
+        m_dirty = true;
+    else if (lastCol >= firstCol)
+        emit dataChanged(index(row - 1, firstCol - 1), index(row - 1, lastCol - 1));
 }
 
 void SpreadModel::storeText(int col, int row, const QString &text)

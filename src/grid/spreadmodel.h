@@ -9,6 +9,7 @@
 #include <QHash>
 #include <functional>
 #include <optional>
+#include <span>
 #include <unordered_map>
 #include <vector>
 
@@ -78,6 +79,11 @@ public:
     // Text
     QString GetText(int col, int row) const;
     void SetText(int col, int row, const QString &text);
+    // Writes the cells of one data row from firstCol on, one text per
+    // column, with the same result as SetText cell by cell. Meant for
+    // filling many rows: column types are read once, not per cell, and an
+    // amount that already has its column's decimals is stored as it stands.
+    void SetRowTexts(int row, int firstCol, std::span<const QString> texts);
     bool IsEmptyCell(int col, int row) const;
 
     // Formulas (a cell with a formula shows its value; "" removes it).
@@ -197,6 +203,11 @@ private:
     }
     void changed(int col, int row);
     void storeText(int col, int row, const QString &text);
+    // SetText for a data cell without a formula, its type given.
+    void setCellText(int col, int row, const QString &text, const CellTypeSpec *spec);
+    // The column types as a row fill needs them; false when some row or
+    // cell has a type of its own.
+    bool refreshFillTypes();
     QString headerText(int col, int headerIndex) const;
     bool matches(const QString &cell, const QString &text, int flags) const;
     void structureChanged();
@@ -230,6 +241,16 @@ private:
     Layered<bool> m_bold, m_lock;
     Layered<int> m_hAlign, m_vAlign;
     Layered<CellTypeSpec> m_type;
+    // Column types for SetRowTexts, valid while m_type's version is
+    // m_fillVersion. A number text with a whole part below posBound (or,
+    // negative, below negBound) lies within the limits; -1 disables.
+    struct FillType
+    {
+        const CellTypeSpec *spec = nullptr;
+        long long posBound = -1, negBound = -1;
+    };
+    std::vector<FillType> m_fillTypes;
+    uint64_t m_fillVersion = ~uint64_t(0);
     bool m_oddEven = false;
     long m_oddBack = 0xffffff, m_oddFore = 0, m_evenBack = 0xffffff, m_evenFore = 0;
     QFont m_font;

@@ -4,6 +4,7 @@
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace {
 
@@ -161,6 +162,105 @@ TEST(SpreadModel, SuspendedChangesSendOneSignalOnResume)
     EXPECT_EQ(changed.count(), 1);
     m.SetText(2, 1, QStringLiteral("y"));
     EXPECT_EQ(changed.count(), 2);
+}
+
+// A row written in one step must hold exactly what cell-by-cell writes
+// hold, for every kind of column: edit, amounts with their decimals, limits
+// that exclude zero or every positive value, whole numbers.
+TEST(SpreadModel, RowFillStoresWhatCellByCellWritesStore)
+{
+    const std::vector<CellTypeSpec> types = {
+        CellTypeSpec{},
+        CellTypeSpec{CellTypeValue::Number, 2, -99999999.99, 99999999.99, true},
+        CellTypeSpec{CellTypeValue::Number, 0, 0, 1e9, true},
+        CellTypeSpec{CellTypeValue::Number, 2, 1, 100, false},
+        CellTypeSpec{CellTypeValue::Number, 2, -100, -1, false},
+        CellTypeSpec{CellTypeValue::Number, 2, -100, 100, false},
+        CellTypeSpec{CellTypeValue::Number, 2, -99.5, 99.5, false},
+    };
+    const QStringList texts = {
+        "", "abc", "견적서 12", "0", "0.00", "-0.00", "12.5", "12.50", "12.505", "99.99", "99.00",
+        "100.00", "100.01", "-100.00", "-99.99", "99999999.99", "100000000.00", "99999999.999",
+        "-99999999.99", "-100000000.00", "999999999", "1000000000", "1,234.00", " 12.00", "1e3",
+        "+5.00", "007.00", ".50", "12.", "-", "-.5", "0000000000000000001.00", "12345678901234567890.00",
+    };
+    const int cols = int(types.size());
+    auto makeModel = [&] {
+        auto m = std::make_unique<SpreadModel>();
+        m->SetMaxCols(cols + 1);
+        m->SetMaxRows(int(texts.size()));
+        for (int c = 1; c <= cols; ++c)
+            m->SetCellType(c, -1, types[size_t(c - 1)]);
+        return m;
+    };
+    auto compare = [&](const SpreadModel &byCell, const SpreadModel &byRow, const char *what) {
+        for (int c = 1; c <= byCell.MaxCols(); ++c)
+            EXPECT_EQ(column(byRow, c), column(byCell, c)) << what << ", column " << c;
+    };
+    // One more column than there are types: a plain column at the end.
+    std::vector<QString> row;
+    auto fill = [&](SpreadModel &byCell, SpreadModel &byRow) {
+        for (int r = 1; r <= int(texts.size()); ++r) {
+            row.assign(size_t(cols + 1), texts[r - 1]);
+            for (int c = 1; c <= cols + 1; ++c)
+                byCell.SetText(c, r, row[size_t(c - 1)]);
+            byRow.SetRowTexts(r, 1, row);
+        }
+    };
+
+    auto a = makeModel(), b = makeModel();
+    fill(*a, *b);
+    compare(*a, *b, "column types");
+    EXPECT_EQ(b->GetText(2, 16), QStringLiteral("99999999.99"));
+    EXPECT_EQ(b->GetText(2, 17), QStringLiteral("99999999.99")) << "clamped to the limit";
+
+    // The column types change between fills: the row fill follows them.
+    for (SpreadModel *m : {a.get(), b.get()}) {
+        m->SetCellType(2, -1, CellTypeSpec{});
+        m->SetCellType(1, -1, CellTypeSpec{CellTypeValue::Number, 1, -10, 10, false});
+        m->InsertColumnsAt(1, 1);
+    }
+    fill(*a, *b);
+    compare(*a, *b, "changed types");
+
+    // A row or a cell with a type of its own, and a formula cell that a
+    // write must leave alone.
+    a = makeModel(), b = makeModel();
+    for (SpreadModel *m : {a.get(), b.get()}) {
+        m->SetCellType(-1, 3, CellTypeSpec{});
+        m->SetCellType(2, 5, CellTypeSpec{});
+    }
+    fill(*a, *b);
+    compare(*a, *b, "row and cell types");
+    a = makeModel(), b = makeModel();
+    for (SpreadModel *m : {a.get(), b.get()}) {
+        m->SetRefStyle(2);
+        m->SetFormula(cols + 1, 2, QStringLiteral("R8C2*2"));
+    }
+    fill(*a, *b);
+    compare(*a, *b, "formula");
+    EXPECT_EQ(b->GetText(cols + 1, 2), QStringLiteral("25"));
+}
+
+TEST(SpreadModel, RowFillTellsTheViewOnceOrResumesLikeCellWrites)
+{
+    SpreadModel m;
+    m.SetMaxCols(5);
+    m.SetMaxRows(3);
+    QSignalSpy changed(&m, &QAbstractItemModel::dataChanged);
+    const std::vector<QString> row = {"a", "b", "c"};
+    m.SetRowTexts(2, 2, row);
+    ASSERT_EQ(changed.count(), 1);
+    EXPECT_EQ(changed[0][0].toModelIndex(), m.index(1, 1));
+    EXPECT_EQ(changed[0][1].toModelIndex(), m.index(1, 3));
+    // Texts past the last column are dropped, rows outside the grid ignored.
+    m.SetRowTexts(3, 4, row);
+    m.SetRowTexts(4, 1, row);
+    EXPECT_EQ(column(m, 5), (QStringList{"", "", "b"}));
+    m.SetSuspended(true);
+    m.SetRowTexts(1, 1, row);
+    m.SetSuspended(false);
+    EXPECT_EQ(changed.count(), 3);
 }
 
 struct SearchCase
