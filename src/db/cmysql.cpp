@@ -494,68 +494,69 @@ std::optional<RecordSet> cMySQL::query(const QString &sql, bool Silent)
             }
         }
 
-        long n = m_mysql && m_connected ? long(mysql_errno(m_mysql)) : long(CR_SERVER_GONE_ERROR);
-        // Over TLS the library reports a connection that broke or timed out
-        // while it was read as a TLS error, and closes it as it closes a lost
-        // plain one: the same lost connection, handled alike.
-        if (n == CR_SSL_CONNECTION_ERROR)
-            n = CR_SERVER_LOST;
-        const QString errText = m_mysql && m_connected ? libText(mysql_error(m_mysql))
-                                                       : QStringLiteral("MySQL server has gone away");
-        m_affectedRows = -1;
-        m_lastStop = stop;
-        setError(n, errText);
-
-        if (stop != StatementStop::None) {
-            // Never run again, here or in a fresh session: the server may
-            // still be working on it and finish it. The next statement
-            // finds the connection as it is and reconnects by the usual rule.
-            if (!Silent) {
-                QString text = StatementStopText(n, stop);
-                if (!inTransaction && !isRead(sql))
-                    text += QStringLiteral("\r\n\r\n서버에서 처리가 끝났을 수도 있습니다. 다시 조회해 결과를 확인해 주세요.");
-                MsgPlain(text);
-            }
-            return std::nullopt;
-        }
-
-        const bool retryUser = IsDeadlockRetryUser(user);
-        if (retryUser && n == 1213)
-            logDeadlock(sql);
-
-        const bool lost = n == CR_SERVER_LOST || n == CR_SERVER_GONE_ERROR;
-        if (lost && !reconnected) {
-            reconnected = true;
-            if (!reconnectAndKillOld()) {
-                setError(n, errText);
-                if (!Silent)
-                    MsgPlain(ConnectErrorText(n, errText));
-                return std::nullopt;
-            }
-            if (inTransaction) {
-                // The server dropped the transaction with the session; its
-                // earlier statements are gone, so this one fails and the
-                // caller's whole transaction with it.
-                setError(n, errText);
-                if (!Silent)
-                    MsgPlain(QueryErrorText(n, errText, sql));
-                return std::nullopt;
-            }
+        if (failedAttempt(sql, Silent, stop, inTransaction, true, reconnected, deadlockRetries))
             continue;
-        }
-        if (retryUser && n == 1213 && deadlockRetries < 5 && !inTransaction) {
-            QThread::msleep(500);
-            ++deadlockRetries;
-            if (!reconnectAndKillOld())
-                return std::nullopt;
-            continue;
-        }
-        if (!Silent) {
-            const QString stopText = StatementStopText(n, stop);
-            MsgPlain(stopText.isEmpty() ? QueryErrorText(n, errText, sql) : stopText);
-        }
         return std::nullopt;
     }
+}
+
+bool cMySQL::failedAttempt(const QString &sql, bool Silent, StatementStop stop, bool inTransaction,
+                           bool mayRunAgain, bool &reconnected, int &deadlockRetries)
+{
+    long n = m_mysql && m_connected ? long(mysql_errno(m_mysql)) : long(CR_SERVER_GONE_ERROR);
+    // Over TLS the library reports a connection that broke or timed out
+    // while it was read as a TLS error, and closes it as it closes a lost
+    // plain one: the same lost connection, handled alike.
+    if (n == CR_SSL_CONNECTION_ERROR)
+        n = CR_SERVER_LOST;
+    const QString errText = m_mysql && m_connected ? libText(mysql_error(m_mysql))
+                                                   : QStringLiteral("MySQL server has gone away");
+    m_affectedRows = -1;
+    m_lastStop = stop;
+    setError(n, errText);
+
+    if (stop != StatementStop::None) {
+        // Never run again, here or in a fresh session: the server may
+        // still be working on it and finish it. The next statement
+        // finds the connection as it is and reconnects by the usual rule.
+        if (!Silent) {
+            QString text = StatementStopText(n, stop);
+            if (!inTransaction && !isRead(sql))
+                text += QStringLiteral("\r\n\r\n서버에서 처리가 끝났을 수도 있습니다. 다시 조회해 결과를 확인해 주세요.");
+            MsgPlain(text);
+        }
+        return false;
+    }
+
+    const bool retryUser = IsDeadlockRetryUser(user);
+    if (retryUser && n == 1213)
+        logDeadlock(sql);
+
+    const bool lost = n == CR_SERVER_LOST || n == CR_SERVER_GONE_ERROR;
+    if (lost && !reconnected) {
+        reconnected = true;
+        if (!reconnectAndKillOld()) {
+            setError(n, errText);
+            if (!Silent)
+                MsgPlain(ConnectErrorText(n, errText));
+            return false;
+        }
+        // Inside a transaction the server dropped it with the session: its
+        // earlier statements are gone, so this one fails and the caller's
+        // whole transaction with it.
+        if (!inTransaction && mayRunAgain)
+            return true;
+        setError(n, errText);
+    } else if (retryUser && n == 1213 && deadlockRetries < 5 && !inTransaction && mayRunAgain) {
+        QThread::msleep(500);
+        ++deadlockRetries;
+        return reconnectAndKillOld();
+    }
+    if (!Silent) {
+        const QString stopText = StatementStopText(n, stop);
+        MsgPlain(stopText.isEmpty() ? QueryErrorText(n, errText, sql) : stopText);
+    }
+    return false;
 }
 
 std::optional<RecordSet> cMySQL::real_query(const QByteArray &sql, long Length)
@@ -700,48 +701,9 @@ std::optional<long> cMySQL::queryEach(const QString &sql, bool Silent,
             }
         }
 
-        // The failure, as query() handles it; a statement whose rows have
-        // begun to arrive, or that ran out of time or was cancelled, is not
-        // run again.
-        long n = m_mysql && m_connected ? long(mysql_errno(m_mysql)) : long(CR_SERVER_GONE_ERROR);
-        if (n == CR_SSL_CONNECTION_ERROR)
-            n = CR_SERVER_LOST;
-        const QString errText = m_mysql && m_connected ? libText(mysql_error(m_mysql))
-                                                       : QStringLiteral("MySQL server has gone away");
-        m_affectedRows = -1;
-        m_lastStop = stop;
-        setError(n, errText);
-        if (stop != StatementStop::None) {
-            if (!Silent)
-                MsgPlain(StatementStopText(n, stop));
-            return std::nullopt;
-        }
-        const bool retryUser = IsDeadlockRetryUser(user);
-        if (retryUser && n == 1213)
-            logDeadlock(sql);
-        const bool lost = n == CR_SERVER_LOST || n == CR_SERVER_GONE_ERROR;
-        if (lost && !reconnected) {
-            reconnected = true;
-            if (!reconnectAndKillOld()) {
-                setError(n, errText);
-                if (!Silent)
-                    MsgPlain(ConnectErrorText(n, errText));
-                return std::nullopt;
-            }
-            if (!inTransaction && delivered == 0)
-                continue;
-            setError(n, errText);
-        } else if (retryUser && n == 1213 && deadlockRetries < 5 && !inTransaction && delivered == 0) {
-            QThread::msleep(500);
-            ++deadlockRetries;
-            if (!reconnectAndKillOld())
-                return std::nullopt;
+        // A statement whose rows have begun to arrive is not run again.
+        if (failedAttempt(sql, Silent, stop, inTransaction, delivered == 0, reconnected, deadlockRetries))
             continue;
-        }
-        if (!Silent) {
-            const QString stopText = StatementStopText(n, stop);
-            MsgPlain(stopText.isEmpty() ? QueryErrorText(n, errText, sql) : stopText);
-        }
         return std::nullopt;
     }
 }

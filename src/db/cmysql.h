@@ -147,6 +147,11 @@ private:
     // Runs work (one blocking call on this connection) with the waiting
     // notice and its cancel; refused when another wait is running.
     StatementStop runBounded(const std::function<void()> &work, bool &refused);
+    // After a failed attempt: records the error and says whether to run the
+    // statement again (a lost connection outside a transaction, once; a
+    // listed user's deadlock), else shows the one message unless Silent.
+    bool failedAttempt(const QString &sql, bool Silent, StatementStop stop, bool inTransaction, bool mayRunAgain,
+                       bool &reconnected, int &deadlockRetries);
     // Whether the connection, lost after elapsedMs, ran out of its time-out.
     bool timedOut(qint64 elapsedMs) const;
 
