@@ -111,6 +111,12 @@ bool sendKillQuery(const KillRequest &k)
     return ok;
 }
 
+// The error of a call refused because another one waits for the server.
+QString waitingText()
+{
+    return QStringLiteral("Another statement is waiting for the server");
+}
+
 bool isRead(const QString &sql)
 {
     const QString head = sql.trimmed().left(8).toUpper();
@@ -233,9 +239,8 @@ bool cMySQL::connect()
     // passwords) cross the network encrypted whenever the server allows it.
     m_overNetwork = !ConnectsOverSocket(host);
     m_tls = m_overNetwork ? TlsPolicy::FromSite() : TlsPolicy();
-    const TlsPolicy &tls = m_tls;
     if (m_overNetwork)
-        AskForTls(m_mysql, tls);
+        AskForTls(m_mysql, m_tls);
 
     const QByteArray h = cp(host), u = cp(user), p = cp(password), d = cp(db), s = cp(unix_socket);
     bool opened = false;
@@ -244,15 +249,14 @@ bool cMySQL::connect()
                                     orNull(s), ClientFlags)
             != nullptr;
     });
-    if (opened && !(tls.require && TlsCipher(m_mysql).isEmpty())) {
+    if (opened && !(m_tls.require && TlsCipher(m_mysql).isEmpty())) {
         m_connected = true;
         recordConnectionId();
         return true;
     }
 
     long number = wait.refused ? long(CR_COMMANDS_OUT_OF_SYNC) : long(mysql_errno(m_mysql));
-    QString text = wait.refused ? QStringLiteral("Another statement is waiting for the server")
-                                : libText(mysql_error(m_mysql));
+    QString text = wait.refused ? waitingText() : libText(mysql_error(m_mysql));
     bool tlsRefused = number == CR_SSL_CONNECTION_ERROR;
     if (opened) {
         // TLS is required and the server offered none: leave before any
@@ -472,13 +476,8 @@ std::optional<RecordSet> cMySQL::query(const QString &sql, bool Silent)
         if (m_mysql && m_connected) {
             Attempt a;
             stop = runAttempt(bytes, a);
-            if (a.refused) {
-                // Another statement waits for the server (this one came from
-                // a timer or a repaint meanwhile); it must not run beside it.
-                m_affectedRows = -1;
-                setError(CR_COMMANDS_OUT_OF_SYNC, QStringLiteral("Another statement is waiting for the server"));
-                return std::nullopt;
-            }
+            if (a.refused)
+                return refusedBesideWait();
             if (a.ok && !a.hasResult) {
                 m_affectedRows = a.affected;
                 setError(0, QString());
@@ -498,6 +497,15 @@ std::optional<RecordSet> cMySQL::query(const QString &sql, bool Silent)
             continue;
         return std::nullopt;
     }
+}
+
+std::nullopt_t cMySQL::refusedBesideWait()
+{
+    // Another statement waits for the server (this one came from a timer or
+    // a repaint meanwhile); it must not run beside it.
+    m_affectedRows = -1;
+    setError(CR_COMMANDS_OUT_OF_SYNC, waitingText());
+    return std::nullopt;
 }
 
 bool cMySQL::failedAttempt(const QString &sql, bool Silent, StatementStop stop, bool inTransaction,
@@ -657,11 +665,8 @@ std::optional<long> cMySQL::queryEach(const QString &sql, bool Silent,
             bool refused = false;
             stop = runBounded([&] { sent = mysql_real_query(m_mysql, bytes.constData(), bytes.size()) == 0; },
                               refused);
-            if (refused) {
-                m_affectedRows = -1;
-                setError(CR_COMMANDS_OUT_OF_SYNC, QStringLiteral("Another statement is waiting for the server"));
-                return std::nullopt;
-            }
+            if (refused)
+                return refusedBesideWait();
             if (sent) {
                 stop = StatementStop::None;
                 QElapsedTimer clock;

@@ -147,6 +147,8 @@ private:
     // Runs work (one blocking call on this connection) with the waiting
     // notice and its cancel; refused when another wait is running.
     StatementStop runBounded(const std::function<void()> &work, bool &refused);
+    // The failure of a call refused beside one that waits for the server.
+    std::nullopt_t refusedBesideWait();
     // After a failed attempt: records the error and says whether to run the
     // statement again (a lost connection outside a transaction, once; a
     // listed user's deadlock), else shows the one message unless Silent.

@@ -12,6 +12,7 @@
 #include "grid/modexcel.h"
 #include "grid/spreadgrid.h"
 #include "grid/cfppreview.h"
+#include "common/previewrows.h"
 #include "grid/frmspprint_preview.h"
 #include "grid/modspreadprint.h"
 #include "grid/spreadpreviewview.h"
@@ -411,16 +412,7 @@ TEST_F(LedgerTest, FilteredByKindAndPeriod)
     // 인쇄: the ledger in the grid print preview, with the window's arguments.
     ASSERT_TRUE(d->btnPrint->isEnabled());
     FpPreview()->SetAppName(u"OrvinEstimate"_qs);
-    int rows = 0;
-    QTimer::singleShot(0, [&] {
-        auto *p = qobject_cast<FrmSPPrint_Preview *>(QApplication::activeModalWidget());
-        ASSERT_TRUE(p);
-        for (int page = 0; page < p->fpSpreadPreview->Layout().RowBandCount(); ++page)
-            rows += int(p->fpSpreadPreview->Layout().RowsOnPage(page).size());
-        p->BtnClose_Click();
-    });
-    d->btnPrint->click();
-    EXPECT_EQ(rows, d->spList->MaxRows());
+    EXPECT_EQ(RowsPrintedThroughPreview(d->btnPrint), d->spList->MaxRows());
     const SpreadPrintSettings &ps = d->spList->PrintSettings();
     EXPECT_EQ(ps.header, SpreadHeaderText(d->windowTitle(), g_sCompanyName, QString(), 16));
     EXPECT_EQ(ps.footer, QString());

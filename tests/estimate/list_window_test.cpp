@@ -10,6 +10,7 @@
 #include "controls/hcterm.h"
 #include "controls/hctext.h"
 #include "grid/cfppreview.h"
+#include "common/previewrows.h"
 #include "grid/frmspprint_preview.h"
 #include "grid/spreadpreviewview.h"
 #include "grid/modwinapi.h"
@@ -134,16 +135,7 @@ TEST_F(ListWindowTest, PrintOpensThePreviewOfTheListWithItsArguments)
     search();
     ASSERT_TRUE(w->btnPrint->isEnabled());
     FpPreview()->SetAppName(u"OrvinEstimate"_qs);
-    int rows = 0;
-    QTimer::singleShot(0, [&] {
-        auto *p = qobject_cast<FrmSPPrint_Preview *>(QApplication::activeModalWidget());
-        ASSERT_TRUE(p);
-        for (int page = 0; page < p->fpSpreadPreview->Layout().RowBandCount(); ++page)
-            rows += int(p->fpSpreadPreview->Layout().RowsOnPage(page).size());
-        p->BtnClose_Click();
-    });
-    w->btnPrint->click();
-    EXPECT_EQ(rows, w->spList->MaxRows());
+    EXPECT_EQ(RowsPrintedThroughPreview(w->btnPrint), w->spList->MaxRows());
     const SpreadPrintSettings &ps = w->spList->PrintSettings();
     EXPECT_EQ(ps.header, SpreadHeaderText(w->windowTitle(), g_sCompanyName, QString(), 16));
     EXPECT_EQ(ps.footer, QString());
