@@ -34,6 +34,10 @@ StoreResult PrintEstimate(PrintSurface *target, long estimCode, long lineWidth, 
 // "#,##0": thousands separated by commas, rounded half away from zero to a
 // whole number.
 QString FormatAmount(Amount amount);
+// An amount as the printed pages show it: "#,##0" when it is whole, with its
+// two decimals ("#,##0.00") when it has cents, so that a line multiplies out
+// on paper as it does in the store.
+QString FormatPrintAmount(Amount amount);
 // "yyyy 년  mm 월  dd 일" of "yyyy-mm-dd" (other texts unchanged).
 QString FormatEstimateDate(const QString &isoDate);
 // Y of item row r (0-based): 112 + r x 86/12 + 2.

@@ -278,6 +278,11 @@ void PrinterSurface::SetTransparentBackground()
         p->setBackgroundMode(Qt::TransparentMode);
 }
 
+void PrinterSurface::SetDocName(const QString &name)
+{
+    m_printer->setDocName(name);
+}
+
 QPainter *PrinterSurface::Painter()
 {
     if (m_failed)
@@ -355,6 +360,10 @@ void RecordingSurface::DrawText(double x, double y, const QString &text)
     op.fontSize = FontSize;
     op.bold = FontBold;
     op.color = ForeColor;
+    op.scaleMode = ScaleMode;
+    op.textWidth = TextWidth(text);
+    op.textHeight = TextHeight(text);
+    op.refitted = TextRefitted;
     ops.push_back(op);
 }
 
@@ -369,6 +378,7 @@ void RecordingSurface::DrawLine(double x1, double y1, double x2, double y2, long
     op.color = color;
     op.width = DrawWidth;
     op.style = DrawStyle;
+    op.scaleMode = ScaleMode;
     ops.push_back(op);
 }
 
@@ -382,6 +392,7 @@ void RecordingSurface::DrawPicture(const QImage &picture, double x, double y, do
     op.y2 = y + height;
     op.pictureSize = picture.size();
     op.pictureKey = picture.cacheKey();
+    op.scaleMode = ScaleMode;
     ops.push_back(op);
 }
 

@@ -46,6 +46,9 @@ public:
     int DrawWidth = 1;                      // device pixels
     int DrawStyle = 0;                      // 0 solid, 1 dash, 2 dot, 3 dash-dot, 4 dash-dot-dot, 5 none
     int Copies = 1;
+    // True while the engine draws a text that did not fit its cell and was
+    // set anew (smaller, on two lines or cut short).
+    bool TextRefitted = false;
 
     // Prints text at the current position. With newLine the position then
     // moves to the left edge of the next line (down by the text height);
@@ -61,6 +64,9 @@ public:
     void PaintPicture(const QImage &picture, double x, double y, double width, double height);
     // Text drawn after this call leaves the background as it is.
     virtual void SetTransparentBackground() {}
+    // The document's title (a print job's name in the queue); only a printer
+    // or PDF file has one. Takes effect when set before the first output.
+    virtual void SetDocName(const QString &) {}
 
     // Device pixels per scale unit.
     double PixelsPerUnit() const;
@@ -143,6 +149,7 @@ public:
     bool IsPrinter() const override { return true; }
     QString DeviceName() const override;
     void SetTransparentBackground() override;
+    void SetDocName(const QString &name) override;
     bool DrawsBlanks() const override { return false; }
 
     // Ends the document and hands it to the printer (or closes the file).
@@ -187,6 +194,10 @@ public:
         long color = 0;
         int width = 0;         // DrawWidth of lines and boxes
         int style = 0;         // DrawStyle of lines and boxes
+        int scaleMode = 0;     // the surface's scale mode when drawn
+        double textWidth = 0;  // text: its drawn width and height (scale units)
+        double textHeight = 0;
+        bool refitted = false; // text: set anew by the fitting rule
         QSize pictureSize;     // pixels of a painted picture
         qint64 pictureKey = 0; // its QImage::cacheKey()
     };
