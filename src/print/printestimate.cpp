@@ -6,6 +6,7 @@
 #include "text/cp949.h"
 
 #include <QDate>
+#include <QPainter>
 #include <cmath>
 #include <mutex>
 
@@ -84,12 +85,31 @@ void Text(double y, double x, const QString &text, int size, bool bold, int alig
     PrintText_abs(y, x, text, size, bold, align, x2);
 }
 
+// The picture as it looks on white paper, without an alpha channel. A page
+// that carries transparency (Qt writes a soft mask for an image with alpha)
+// is flattened into one bitmap by a printer's PostScript conversion: no
+// fonts, no vector text. The pages draw their pictures first, on the blank
+// paper, so composing them onto white keeps their look everywhere.
+QImage OnWhite(const QImage &picture)
+{
+    if (picture.isNull() || !picture.hasAlphaChannel())
+        return picture;
+    QImage out(picture.size(), QImage::Format_RGB32);
+    out.setDotsPerMeterX(picture.dotsPerMeterX());
+    out.setDotsPerMeterY(picture.dotsPerMeterY());
+    out.fill(Qt::white);
+    QPainter p(&out);
+    p.drawImage(0, 0, picture);
+    p.end();
+    return out;
+}
+
 QImage LoadPicture(const QString &key)
 {
     const QString file = SiteValue(QStringLiteral("Print"), key);
     if (file.isEmpty())
         return QImage();
-    return QImage(SitePath(file));
+    return OnWhite(QImage(SitePath(file)));
 }
 
 void DrawFixedPart(const Estimate *estimate, int lw, const QString &noteText)

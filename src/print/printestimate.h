@@ -10,7 +10,8 @@
 // The site's pictures for the estimate page: the company logo, the logo used
 // when the supplier is the alternate trade name, and the seal. Files in the
 // program folder named in site.ini ([Print] Logo, AlternateLogo, Seal); a
-// missing file is a null image (nothing is painted).
+// missing file is a null image (nothing is painted). Each is composed onto
+// white: a picture with transparency would make a printer flatten the page.
 struct EstimatePictures
 {
     QImage logo, alternateLogo, seal;
