@@ -2,6 +2,7 @@
 
 #include "estimate/employeestats.h"
 #include "estimate/frmvorngraph.h"
+#include "graph/ucvorngraph.h"
 
 #include "app/appservices.h"
 #include "app/globals.h"
@@ -138,6 +139,7 @@ void FrmGraph_Select::btnSelect_Click(int index)
     graph->ClearGraph();
 
     const StatsMeasure measure = optSelect[1]->isChecked() ? StatsMeasure::Amount : StatsMeasure::Count;
+    graph->VornGraph->SetSubject(StatsSubject(from, to, StatsStates(index), measure));
     RecordSet rs;
     const long rows = GetRecordset(rs, EmployeeStatsSql(from, to, StatsStates(index), measure));
     if (rows > 0) {

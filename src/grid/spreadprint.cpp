@@ -101,6 +101,21 @@ std::vector<double> PrintLineHeights(const PrintCodeText &text)
 
 SpreadPageLayout SpreadPageLayout::Compute(const SpreadGrid &grid, const QPageSize &paper)
 {
+    const SpreadPrintSettings &ps = grid.PrintSettings();
+    const bool own = ps.orientation == 2;
+    SpreadPageLayout l = Lay(grid, paper, own);
+    if (ps.orientationFits && ps.scalingMethod == 0 && l.ColBandCount() > 1) {
+        // Nothing chosen for the window: the other orientation when it
+        // holds the columns on fewer pages across.
+        SpreadPageLayout turned = Lay(grid, paper, !own);
+        if (turned.ColBandCount() < l.ColBandCount())
+            return turned;
+    }
+    return l;
+}
+
+SpreadPageLayout SpreadPageLayout::Lay(const SpreadGrid &grid, const QPageSize &paper, bool landscape)
+{
     SpreadPageLayout l;
     const SpreadPrintSettings &ps = grid.PrintSettings();
     const SpreadModel *m = grid.Model();
@@ -159,7 +174,7 @@ SpreadPageLayout SpreadPageLayout::Compute(const SpreadGrid &grid, const QPageSi
         l.m_right = ps.marginRight / kTwipsPerPoint;
         l.m_top = ps.marginTop / kTwipsPerPoint;
         l.m_bottom = ps.marginBottom / kTwipsPerPoint;
-        l.m_landscape = ps.orientation == 2;
+        l.m_landscape = landscape;
     }
     l.m_paper = l.m_landscape ? portrait.transposed() : portrait;
 
