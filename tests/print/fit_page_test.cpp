@@ -118,63 +118,9 @@ int RefittedCount(const RecordingSurface &rec)
     return n;
 }
 
-QString Wide(int chars)
-{
-    return QString(chars, QChar(u'뷁'));
-}
-
 Amount Money(double value)
 {
     return Amount::FromCents(std::llround(value * 100));
-}
-
-// Every printed field as long as its column holds, in the widest syllable;
-// eleven lines of the largest amounts the editor takes.
-Estimate Full()
-{
-    Estimate e;
-    e.serial = Wide(13);
-    e.date = QStringLiteral("2026-07-15");
-    e.effectDate = Wide(50);
-    e.rPrintName = Wide(100);
-    e.rName = Wide(50);
-    e.rTel = Wide(30);
-    e.rUserHp = Wide(30);
-    e.rFax = Wide(30);
-    e.rEmail = Wide(100);
-    e.sSerial = Wide(20);
-    e.sName = Wide(100);
-    e.sCaptain = Wide(50);
-    e.sAddr = Wide(200);
-    e.sUptae = Wide(50);
-    e.sJongmok = Wide(50);
-    e.sTel = Wide(30);
-    e.sUserName = Wide(50);
-    for (int i = 0; i < 9; ++i)
-        e.bigo[size_t(i)] = Wide(255);
-    for (int i = 0; i < 11; ++i) {
-        EstimateLine l;
-        l.name = Wide(200);
-        l.stand = Wide(200);
-        l.bigo = Wide(255);
-        l.count = l.price = l.supply = Money(99999999.99);
-        l.tax = Money(9999999.99);
-        e.lines.push_back(l);
-    }
-    e.supply = Money(11 * 99999999.99);
-    e.tax = Money(11 * 9999999.99);
-    e.total = Money(11 * 109999999.98);
-    return e;
-}
-
-// The demo company's own supplier block, as the auto-fill writes it.
-Estimate Demo()
-{
-    Estimate e = SampleEstimate(8);
-    e.sAddr = QStringLiteral("서울특별시 금천구 가산디지털1로 145, 8층 801호");
-    e.sUptae = QStringLiteral("도소매 및 서비스업");
-    e.sJongmok = QStringLiteral("응용소프트웨어 개발 및 공급업");
-    return e;
 }
 
 const QString kNote = QStringLiteral("[ 장점 ]\r\n1. 한 화면에서 처리합니다.\r\n2. 입력 시간을 줄입니다.");
@@ -189,14 +135,14 @@ protected:
                         home.File(QLatin1String(picture)));
     }
 
-    std::unique_ptr<RecordingSurface> Estimate_(const Estimate &e, const QString &note = QString())
+    std::unique_ptr<RecordingSurface> PrintedEstimate(const Estimate &e, const QString &note = QString())
     {
         auto rec = std::make_unique<RecordingSurface>(true);
         PrintEstimate(rec.get(), e, 8, note);
         return rec;
     }
 
-    std::unique_ptr<RecordingSurface> Statement(const Estimate &e)
+    std::unique_ptr<RecordingSurface> PrintedStatement(const Estimate &e)
     {
         auto rec = std::make_unique<RecordingSurface>(true);
         EXPECT_TRUE(PrintStatement(rec.get(), e));
@@ -208,24 +154,25 @@ protected:
 
 TEST_F(FitPageTest, EveryFieldAtItsLimitStaysInItsCell)
 {
-    Estimate twoPartAddress = Full();
-    twoPartAddress.sAddr = Wide(99) + QStringLiteral("  ") + Wide(99);
-    Estimate withNote = Full();
+    Estimate twoPartAddress = FullEstimate();
+    twoPartAddress.sAddr = QString(99, QChar(u'뷁')) + QStringLiteral("  ") + QString(99, QChar(u'뷁'));
+    Estimate withNote = FullEstimate();
     withNote.lines.resize(8);
-    const QString longNote = Wide(255) + QStringLiteral("\r\n") + Wide(255) + QStringLiteral("\r\n") + Wide(255);
+    const QString wide(255, QChar(u'뷁'));
+    const QString longNote = wide + QStringLiteral("\r\n") + wide + QStringLiteral("\r\n") + wide;
     struct Case
     {
         const char *name;
         Estimate e;
         QString note;
     };
-    for (const Case &c : {Case{"full", Full(), QString()}, Case{"address in two parts", twoPartAddress, QString()},
+    for (const Case &c : {Case{"full", FullEstimate(), QString()}, Case{"address in two parts", twoPartAddress, QString()},
                           Case{"with a note", withNote, longNote}}) {
         SCOPED_TRACE(c.name);
-        const auto estimate = Estimate_(c.e, c.note);
+        const auto estimate = PrintedEstimate(c.e, c.note);
         ExpectNothingCrosses(*estimate);
         EXPECT_GT(RefittedCount(*estimate), 30);
-        const auto statement = Statement(c.e);
+        const auto statement = PrintedStatement(c.e);
         ExpectNothingCrosses(*statement);
         EXPECT_GT(RefittedCount(*statement), 20);
     }
@@ -235,12 +182,12 @@ TEST_F(FitPageTest, TheSampleDataKeepsItsPlaces)
 {
     // Fits everywhere as it is: nothing is set anew, so every text sits where
     // PrintText_abs puts it.
-    const auto estimate = Estimate_(SampleEstimate(8), kNote);
+    const auto estimate = PrintedEstimate(SampleEstimate(8), kNote);
     ExpectNothingCrosses(*estimate);
     EXPECT_EQ(RefittedCount(*estimate), 0);
     Estimate sheet = SampleEstimate(11);
     sheet.sAddr = QStringLiteral("서울특별시 금천구 가산디지털1로 145");
-    const auto statement = Statement(sheet);
+    const auto statement = PrintedStatement(sheet);
     ExpectNothingCrosses(*statement);
     EXPECT_EQ(RefittedCount(*statement), 0);
 }
@@ -249,27 +196,29 @@ TEST_F(FitPageTest, TheDemoSupplierBlockIsSetSmallerNotOverItsLabels)
 {
     // The demo address ran over "주    소" and past the frame, the business
     // type over "종목".
-    const auto rec = Estimate_(Demo(), kNote);
+    const auto rec = PrintedEstimate(DemoEstimate(), kNote);
     ExpectNothingCrosses(*rec);
-    for (const QString &field : {Demo().sAddr, Demo().sUptae, Demo().sJongmok}) {
-        bool whole = false;
-        for (const auto *op : rec->Texts())
-            if (op->text == field) {
-                whole = true;
-                EXPECT_TRUE(op->refitted);
-                EXPECT_LT(op->fontSize, 10);
-                EXPECT_GE(op->fontSize, 9 * kFitFloor - 1e-9);
+    struct Field
+    {
+        QString text;
+        double ownSize;
+    };
+    for (const Field &f : {Field{DemoEstimate().sAddr, 9}, Field{DemoEstimate().sUptae, 10}, Field{DemoEstimate().sJongmok, 10}}) {
+        SCOPED_TRACE(f.text.toStdString());
+        // The whole text is drawn: smaller on one line, or on two lines.
+        QStringList parts;
+        for (const auto *op : rec->Texts()) {
+            if (op->refitted && f.text.contains(op->text)) {
+                parts << op->text;
+                EXPECT_LE(op->fontSize, f.ownSize);
+                EXPECT_GE(op->fontSize, f.ownSize * kFitFloor - 1e-9);
             }
-        // Either smaller on one line, or on two lines that together are the text.
-        if (!whole) {
-            QString joined;
-            for (const auto *op : rec->Texts())
-                if (op->refitted && field.startsWith(op->text.left(3)))
-                    joined = op->text;
-            EXPECT_FALSE(joined.isEmpty()) << field.toStdString();
         }
+        ASSERT_FALSE(parts.isEmpty());
+        EXPECT_TRUE(parts.join(QString()) == f.text || parts.join(u' ') == f.text) << parts.join(u'|').toStdString();
+        EXPECT_FALSE(parts.join(QString()).contains(kFitEllipsis));
     }
-    ExpectNothingCrosses(*Statement(Demo()));
+    ExpectNothingCrosses(*PrintedStatement(DemoEstimate()));
 }
 
 TEST_F(FitPageTest, CentsArePrintedWholeAmountsWithout)
@@ -287,11 +236,11 @@ TEST_F(FitPageTest, CentsArePrintedWholeAmountsWithout)
             out << op->text.trimmed();
         return out;
     };
-    const QStringList estimate = texts(*Estimate_(e));
+    const QStringList estimate = texts(*PrintedEstimate(e));
     for (const char *shown : {"1,000", "2,500.13", "2,500,130"})
         EXPECT_TRUE(estimate.contains(QLatin1String(shown))) << shown;
     EXPECT_TRUE(estimate.contains(QStringLiteral("₩ 2,750,143 원"))) << estimate.join(u'|').toStdString();
-    const QStringList statement = texts(*Statement(e));
+    const QStringList statement = texts(*PrintedStatement(e));
     for (const char *shown : {"1,000", "2,500.13", "2,500,130", "250,013"})
         EXPECT_TRUE(statement.contains(QLatin1String(shown))) << shown;
 

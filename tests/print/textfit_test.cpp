@@ -83,7 +83,7 @@ TEST(FitText, FittingTextIsReportedUnchanged)
 TEST(PlaceFitted, KeepsTheBlockInsideTheBoxAndAlignsEachLine)
 {
     const TextMeasure m = FixedMeasure();
-    const FittedText f = FitText(QStringLiteral("가나다라마바사아자차카타파하"), 10, 2, 10, m);
+    const FittedText f = FitText(QStringLiteral("가나다라마바사아자차카타파하거"), 10, 2, 10, m);
     const QRectF box(100, 50, 10, 2);
     // Centred on the box's top edge: moved down into it.
     const auto placed = PlaceFitted(f, box, FitAlign::Right, 50, m);
@@ -93,7 +93,7 @@ TEST(PlaceFitted, KeepsTheBlockInsideTheBoxAndAlignsEachLine)
     EXPECT_DOUBLE_EQ(placed[0].x + placed[0].width, 110);
     EXPECT_DOUBLE_EQ(placed[1].x + placed[1].width, 110);
     const auto centred = PlaceFitted(f, box, FitAlign::Centre, 51, m);
-    EXPECT_DOUBLE_EQ(centred[1].x, 100 + (10 - 4) / 2.0);
+    EXPECT_DOUBLE_EQ(centred[1].x, 100 + (10 - 5) / 2.0);
 }
 
 TEST(FontMeasure, MeasuresTheFontOnTheDevice)
