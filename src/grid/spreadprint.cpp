@@ -106,9 +106,11 @@ SpreadPageLayout SpreadPageLayout::Compute(const SpreadGrid &grid, const QPageSi
     SpreadPageLayout l = Lay(grid, paper, own);
     if (ps.orientationFits && ps.scalingMethod == 0 && l.ColBandCount() > 1) {
         // Nothing chosen for the window: the other orientation when it
-        // holds the columns on fewer pages across.
+        // holds the columns on fewer pages across, or more of them on the
+        // first page (the list's amounts beside its names).
         SpreadPageLayout turned = Lay(grid, paper, !own);
-        if (turned.ColBandCount() < l.ColBandCount())
+        if (turned.ColBandCount() < l.ColBandCount()
+            || (turned.ColBandCount() == l.ColBandCount() && turned.ColsOnPage(0).size() > l.ColsOnPage(0).size()))
             return turned;
     }
     return l;

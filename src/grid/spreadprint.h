@@ -23,7 +23,8 @@ struct SpreadPrintSettings
     int marginLeft = 720, marginRight = 720, marginTop = 720, marginBottom = 720;
     int orientation = 1;
     // No orientation is stored for the window: the layout turns the paper
-    // when the other orientation holds the columns on fewer pages across.
+    // when the other orientation holds the columns on fewer pages across,
+    // or as many pages but more columns on the first.
     bool orientationFits = false;
     QString header, footer;
     bool colHeaders = true;
