@@ -62,12 +62,14 @@ double SurfaceY(const PrnState &s, double y)
     return s.PrnOffsetY + (s.PrnLineMode ? y / 6 : y);
 }
 
-// The box less the margin, in surface units.
+// The box less the margin at its sides, in surface units. A line of text is
+// as tall as its em box, whose ascent and descent already keep the glyphs
+// off the rules above and below.
 QRectF InnerBox(const PrnState &s, const PrnBox &box)
 {
     const double m = kPrnBoxMarginMm * UnitsPerMm(s.PrnTarget->ScaleMode);
-    return QRectF(QPointF(SurfaceX(s, box.x1) + m, SurfaceY(s, box.y1) + m),
-                  QPointF(SurfaceX(s, box.x2) - m, SurfaceY(s, box.y2) - m));
+    return QRectF(QPointF(SurfaceX(s, box.x1) + m, SurfaceY(s, box.y1)),
+                  QPointF(SurfaceX(s, box.x2) - m, SurfaceY(s, box.y2)));
 }
 
 TextMeasure SurfaceMeasure(PrintSurface &t)
@@ -120,7 +122,6 @@ bool Inside(const QRectF &inner, double left, double top, double width, double h
 }
 
 // Sets text anew into inner: the fitting rule, then each line at its place.
-// left / right narrow the box for texts that keep their own left or right edge.
 void DrawFitted(PrintSurface &t, QRectF inner, const QString &text, FitAlign align, double centreY)
 {
     const TextMeasure m = SurfaceMeasure(t);
@@ -433,12 +434,11 @@ void PrintTextFit(const PrnBox &box, double y, double x, const QString &text, in
         return;
     }
     const int how = box.refitAlign >= 0 ? box.refitAlign : align;
-    // A text that keeps an edge of its own keeps it where the box allows.
+    // A left-aligned text keeps its own start where the box allows (item
+    // names under their column's caption); the others use the whole box.
     QRectF room = inner;
     if (how == 0)
         room.setLeft(std::clamp(v.left, inner.left(), inner.right()));
-    else if (how == 2)
-        room.setRight(std::clamp(v.left + v.width, inner.left(), inner.right()));
     DrawFitted(*t, room, v.text, how == 0 ? FitAlign::Left : how == 2 ? FitAlign::Right : FitAlign::Centre,
                top + h / 2);
 }

@@ -58,7 +58,8 @@ struct PrnBox
     double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
     int refitAlign = -1;
 };
-// Room kept between a text and the rules around its cell, in millimetres.
+// Room kept between a text and the rules at the sides of its cell, in
+// millimetres.
 inline constexpr double kPrnBoxMarginMm = 0.35;
 // PrintText_abs for a text that must stay inside box (less the margin). A
 // text that fits where PrintText_abs puts it (its blanks at either end not
