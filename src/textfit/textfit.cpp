@@ -75,7 +75,8 @@ QString Elide(const QString &text, double width, double size, const TextMeasure 
 }
 
 // Splits text into a first line that fits width and the rest, preferring a
-// break at a blank when that still fills a good part of the line.
+// break at a blank, or after a comma (an address's parts, a number's digit
+// groups), when that still fills a good part of the line.
 std::pair<QString, QString> BreakLine(const QString &text, double width, double size, const TextMeasure &m)
 {
     const qsizetype p = LongestPrefix(text, width, size, m);
@@ -88,6 +89,9 @@ std::pair<QString, QString> BreakLine(const QString &text, double width, double 
     const qsizetype blank = text.left(p).lastIndexOf(QLatin1Char(' '));
     if (blank > p / 2)
         return {TrimRight(text.left(blank)), TrimLeft(text.mid(blank + 1))};
+    const qsizetype comma = text.left(p).lastIndexOf(QLatin1Char(','));
+    if (comma + 1 > p / 2)
+        return {text.left(comma + 1), TrimLeft(text.mid(comma + 1))};
     return {text.left(p), TrimLeft(text.mid(p))};
 }
 

@@ -8,6 +8,7 @@
 #include "print/printestimate.h"
 #include "print/printstatement.h"
 #include "print/sample_estimate.h"
+#include "textfit/textfit.h"
 
 #include <QFile>
 

@@ -37,6 +37,9 @@ int main(int argc, char **argv)
     Estimate e = variant == QLatin1String("demo") ? DemoEstimate()
                  : variant == QLatin1String("full") ? FullEstimate()
                                                     : SampleEstimate(8);
+    // The note takes the lowest three item rows.
+    if (e.lines.size() > 8)
+        e.lines.resize(8);
     if (mode == QLatin1String("pdf")) {
         auto pdf = PrinterSurface::PdfFile(file);
         PrintEstimate(pdf.get(), e, 8, kNote);

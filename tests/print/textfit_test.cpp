@@ -56,6 +56,9 @@ INSTANTIATE_TEST_SUITE_P(
         // the box is two lines tall, broken at the blank.
         FitCase{"ThenTwoLinesAtABlank", QStringLiteral("서울특별시 금천구 가산디지털1로"), 10, 2, 10, 10,
                 {QStringLiteral("서울특별시 금천구"), QStringLiteral("가산디지털1로")}},
+        // A number breaks after a digit group, never inside one.
+        FitCase{"TwoLinesAfterAComma", QStringLiteral("99,999,999.99"), 8, 2, 10, 10,
+                {QStringLiteral("99,999,"), QStringLiteral("999.99")}},
         FitCase{"TwoLinesWithoutBlanks", QStringLiteral("가나다라마바사아자차카타파하거"), 10, 2, 10, 10,
                 {QStringLiteral("가나다라마바사아자차"), QStringLiteral("카타파하거")}},
         // Two lines need a smaller size: at 7.5 points 13 characters fill
