@@ -114,11 +114,16 @@ Visible VisiblePart(PrintSurface &t, const QString &text, double x)
     return v;
 }
 
-bool Inside(const QRectF &inner, double left, double top, double width, double height)
+// Whether a text printed with its top-left corner at (x, top) lies inside
+// inner: its advance across, its glyphs up and down (the em box reaches
+// below most glyphs, and the layouts set lines closer than it).
+bool Inside(PrintSurface &t, const QRectF &inner, const Visible &v, double top)
 {
     constexpr double eps = 1e-6;
-    return left >= inner.left() - eps && left + width <= inner.right() + eps && top >= inner.top() - eps
-        && top + height <= inner.bottom() + eps;
+    const double touch = kPrnInkTouchMm * UnitsPerMm(t.ScaleMode);
+    const QRectF ink = t.InkBounds(v.text);
+    return v.left >= inner.left() - eps && v.left + v.width <= inner.right() + eps
+        && top + ink.top() >= inner.top() - touch && top + ink.bottom() <= inner.bottom() + touch;
 }
 
 // Sets text anew into inner: the fitting rule, then each line at its place.
@@ -429,7 +434,7 @@ void PrintTextFit(const PrnBox &box, double y, double x, const QString &text, in
     const double top = SurfaceY(s, y);
     const double h = t->TextHeight(text);
     const Visible v = VisiblePart(*t, text, SurfaceX(s, ax));
-    if (v.text.isEmpty() || Inside(inner, v.left, top, v.width, h)) {
+    if (v.text.isEmpty() || Inside(*t, inner, v, top)) {
         PrintText_abs(y, x, text, 0, bold, align, x2);
         return;
     }
@@ -452,13 +457,15 @@ void PrintLinesFit(const PrnBox &box, const QStringList &lines, const std::vecto
         return;
     const QRectF inner = InnerBox(s, box);
     const double h = t->TextHeight(whole);
-    bool fits = lines.size() <= qsizetype(ys.size());
-    for (qsizetype i = 0; fits && i < lines.size(); ++i) {
+    // Lines beyond the rows given are left out, as PrintText2Line does.
+    const qsizetype shown = std::min(lines.size(), qsizetype(ys.size()));
+    bool fits = true;
+    for (qsizetype i = 0; fits && i < shown; ++i) {
         const Visible v = VisiblePart(*t, lines[i], SurfaceX(s, x));
-        fits = v.text.isEmpty() || Inside(inner, v.left, SurfaceY(s, ys[size_t(i)]), v.width, h);
+        fits = v.text.isEmpty() || Inside(*t, inner, v, SurfaceY(s, ys[size_t(i)]));
     }
     if (fits) {
-        for (qsizetype i = 0; i < lines.size(); ++i) {
+        for (qsizetype i = 0; i < shown; ++i) {
             SetPrintPos(ys[size_t(i)], x);
             t->Print(lines[i]);
         }

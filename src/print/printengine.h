@@ -61,6 +61,10 @@ struct PrnBox
 // Room kept between a text and the rules at the sides of its cell, in
 // millimetres.
 inline constexpr double kPrnBoxMarginMm = 0.35;
+// How far a glyph's lowest or highest stroke may reach onto the rule above
+// or below its cell, in millimetres: the statement's two-line product names,
+// set as the form gives them, touch the item rule under them by 0.1 mm.
+inline constexpr double kPrnInkTouchMm = 0.15;
 // PrintText_abs for a text that must stay inside box (less the margin). A
 // text that fits where PrintText_abs puts it (its blanks at either end not
 // counted) is drawn exactly so; one that does not is set into the box by the
@@ -68,9 +72,9 @@ inline constexpr double kPrnBoxMarginMm = 0.35;
 // font size is the text's own again afterwards.
 void PrintTextFit(const PrnBox &box, double y, double x, const QString &text, int fontSize = 0, bool bold = false,
                   int align = 0, double x2 = 0);
-// The lines of one text, each printed left at x on its row of ys, when every
-// one fits inside box; otherwise the whole text set into box by the fitting
-// rule, around the first line's place.
+// The lines of one text, each printed left at x on its row of ys (lines
+// beyond ys are left out), when each fits inside box; otherwise the whole
+// text set into box by the fitting rule, around the first line's place.
 void PrintLinesFit(const PrnBox &box, const QStringList &lines, const std::vector<double> &ys, double x,
                    const QString &whole);
 // PrintText2Line for a text that must stay inside box: the same placement when

@@ -87,6 +87,16 @@ double PrintSurface::TextHeight(const QString &) const
     return fm.height() / PixelsPerUnit();
 }
 
+QRectF PrintSurface::InkBounds(const QString &text) const
+{
+    if (text.isEmpty())
+        return QRectF();
+    const QFontMetricsF fm(CurrentFont(), MetricsDevice());
+    const QRectF ink = fm.tightBoundingRect(text).translated(0, fm.ascent());
+    const double ppu = PixelsPerUnit();
+    return QRectF(ink.x() / ppu, ink.y() / ppu, ink.width() / ppu, ink.height() / ppu);
+}
+
 void PrintSurface::Line(double x1, double y1, double x2, double y2, long color, bool box)
 {
     DrawLine(x1, y1, x2, y2, color, box);
@@ -363,6 +373,9 @@ void RecordingSurface::DrawText(double x, double y, const QString &text)
     op.scaleMode = ScaleMode;
     op.textWidth = TextWidth(text);
     op.textHeight = TextHeight(text);
+    const QRectF ink = InkBounds(text);
+    op.inkTop = ink.top();
+    op.inkBottom = ink.bottom();
     op.refitted = TextRefitted;
     ops.push_back(op);
 }

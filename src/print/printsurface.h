@@ -2,6 +2,7 @@
 
 #include <QFont>
 #include <QImage>
+#include <QRectF>
 #include <QString>
 #include <memory>
 #include <vector>
@@ -57,6 +58,9 @@ public:
     // Width and height of text in scale units with the current font.
     double TextWidth(const QString &text) const;
     double TextHeight(const QString &text) const;
+    // Where the glyphs of text lie, relative to the top-left corner the text
+    // is printed at, in scale units (its ink, not its em box).
+    QRectF InkBounds(const QString &text) const;
     // A line from (x1, y1) to (x2, y2), or the unfilled rectangle with these
     // corners, in colour, DrawWidth and DrawStyle.
     void Line(double x1, double y1, double x2, double y2, long color, bool box);
@@ -197,6 +201,8 @@ public:
         int scaleMode = 0;     // the surface's scale mode when drawn
         double textWidth = 0;  // text: its drawn width and height (scale units)
         double textHeight = 0;
+        double inkTop = 0;     // text: its glyphs' extent below y (scale units)
+        double inkBottom = 0;
         bool refitted = false; // text: set anew by the fitting rule
         QSize pictureSize;     // pixels of a painted picture
         qint64 pictureKey = 0; // its QImage::cacheKey()

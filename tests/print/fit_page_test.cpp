@@ -46,7 +46,8 @@ std::vector<Drawn> DrawnTexts(const RecordingSurface &rec)
         const double k = MmPerUnit(op->scaleMode);
         const double lead = m.TextWidth(op->text.left(op->text.indexOf(core)));
         const double l = (op->x + lead) * k;
-        out.push_back({core, {l, op->y * k, l + m.TextWidth(core) * k, (op->y + op->textHeight) * k}, op});
+        // Across: the advance the layout aligns by; up and down: the glyphs.
+        out.push_back({core, {l, (op->y + op->inkTop) * k, l + m.TextWidth(core) * k, (op->y + op->inkBottom) * k}, op});
     }
     return out;
 }
@@ -97,8 +98,11 @@ void ExpectNothingCrosses(const RecordingSurface &rec)
             const bool crossesY = std::min(a.b, std::max(s.t, s.b)) - std::max(a.t, std::min(s.t, s.b)) > tol
                 || (s.t == s.b && s.t > a.t + tol && s.t < a.b - tol);
             const bool vertical = s.l == s.r, horizontal = s.t == s.b;
+            // A glyph's stroke may touch a rule above or below it (the form's
+            // own two-line names do), never reach across one.
+            const double touch = kPrnInkTouchMm + 1e-6;
             const bool hit = (vertical && s.l > a.l + tol && s.l < a.r - tol && crossesY)
-                || (horizontal && s.t > a.t + tol && s.t < a.b - tol && crossesX);
+                || (horizontal && s.t > a.t + touch && s.t < a.b - touch && crossesX);
             EXPECT_FALSE(hit) << Describe(texts[i]) << " crosses the rule [" << s.l << ", " << s.t << "]-[" << s.r
                               << ", " << s.b << "]";
         }

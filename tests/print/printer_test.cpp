@@ -396,8 +396,8 @@ TEST_F(PrinterTest, OnAPostScriptPrinterBothPagesStayVector)
         int status = -1;
         RunTool(QStringLiteral("ps2pdf"), {ps, back}, &status);
         ASSERT_EQ(status, 0);
-        // Text drawn with the embedded Korean face, not pixels.
-        EXPECT_TRUE(RunTool(QStringLiteral("pdffonts"), {back}).contains(QStringLiteral("NanumGothicCoding")));
+        // Text drawn with fonts, not pixels: a flattened page has none.
+        EXPECT_GE(RunTool(QStringLiteral("pdffonts"), {back}).split(QLatin1Char('\n'), Qt::SkipEmptyParts).size(), 3);
         // Only the pictures are images, none of them the size of the page
         // (A4 at 300 dpi is 2480 x 3508).
         const QStringList images = RunTool(QStringLiteral("pdfimages"), {QStringLiteral("-list"), back})

@@ -27,6 +27,11 @@ struct FitCase
     QStringList expectLines;
 };
 
+void PrintTo(const FitCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
 class FitTextTest : public testing::TestWithParam<FitCase>
 {
 };
