@@ -324,7 +324,7 @@ TEST_F(ListPdf, ATextTooWideForItsCellStaysInIt)
         EXPECT_GE(m.captured(1).toDouble(), left - 0.01) << m.captured(3).toStdString();
         EXPECT_LE(m.captured(2).toDouble(), right + 0.01) << m.captured(3).toStdString();
     }
-    EXPECT_EQ(seen, 2);
+    EXPECT_GE(seen, 2); // pdftotext may split a run into words
 }
 
 TEST_F(ListPdf, MergedAreaRepeatsAfterThePageBreak)
