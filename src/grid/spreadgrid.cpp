@@ -100,7 +100,10 @@ public:
         if (event->type() == QEvent::KeyPress && m_grid->m_editModePermanent && object == m_grid->CurrentEditor()) {
             auto *key = static_cast<QKeyEvent *>(event);
             if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-                if (!m_grid->handleKey(key, true))
+                // A window's key handler may run a dialog; the edit box loses
+                // the focus meanwhile and is gone when it returns.
+                const QPointer<QObject> alive = object;
+                if (!m_grid->handleKey(key, true) && alive)
                     m_grid->commitInPlace(static_cast<QWidget *>(object));
                 return true;
             }
@@ -998,7 +1001,12 @@ bool SpreadGrid::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::KeyPress && qobject_cast<QWidget *>(watched) &&
         static_cast<QWidget *>(watched)->parentWidget() == viewport()) {
         auto *key = static_cast<QKeyEvent *>(event);
-        if (handleKey(key, true))
+        // A window's key handler may run a dialog (Ctrl+F, Ctrl+H): the edit
+        // box loses the focus to it, closes and is deleted before the dialog
+        // returns. The key is then spent; nothing may touch the box, and the
+        // event must not travel on to it.
+        const QPointer<QObject> alive = watched;
+        if (handleKey(key, true) || !alive)
             return true;
         // A copied spreadsheet cell ends in a line break; the cell takes the
         // line, and a text with other control characters is refused whole.
