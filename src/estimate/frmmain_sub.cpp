@@ -55,7 +55,8 @@ Amount cellAmount(const SpreadGrid *grid, int col, int row)
     const QString text = grid->GetText(col, row);
     if (const std::optional<Amount> a = Amount::Parse(text))
         return *a;
-    return Amount::ParseLeading(text);
+    // The cells' limits keep what they hold far inside the range.
+    return Amount::ParseLeading(text).value_or(Amount());
 }
 
 } // namespace

@@ -342,8 +342,11 @@ TEST(EstimateLayoutRules, AmountsAndDates)
     };
     for (const Case c : {Case{"1234567.00", "1,234,567"}, Case{"999.50", "1,000"}, Case{"999.49", "999"},
                          Case{"-1234.5", "-1,235"}, Case{"-0.4", "0"}, Case{"0", "0"}, Case{"12", "12"},
-                         Case{"100000000000", "100,000,000,000"}})
-        EXPECT_EQ(FormatAmount(Amount::ParseLeading(QString::fromLatin1(c.text))), QLatin1String(c.formatted))
+                         Case{"100000000000", "100,000,000,000"},
+                         Case{"9876543210987654.32", "9,876,543,210,987,654"},
+                         Case{"-9999999999999999.49", "-9,999,999,999,999,999"},
+                         Case{"9999999999999999.99", "10,000,000,000,000,000"}})
+        EXPECT_EQ(FormatAmount(Amount::ParseLeading(QString::fromLatin1(c.text)).value()), QLatin1String(c.formatted))
             << c.text;
     EXPECT_EQ(FormatEstimateDate(QStringLiteral("2024-05-01")), QStringLiteral("2024 년  05 월  01 일"));
 }
