@@ -403,16 +403,27 @@ TEST_F(EditorTest, FailedSaveThenCorrectedSaveStoresEverythingOnce)
     EXPECT_EQ(editor->txtData[0]->Text(), today + u"0001"_qs);
 }
 
+// One typed character; beyond Latin-1 as its text alone (no key on a
+// keyboard layout has it).
+void typeChar(QWidget *w, QChar c)
+{
+    if (c.unicode() < 0x100)
+        QTest::keyClick(w, char(c.unicode()));
+    else
+        QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
+}
+
 // Types into a cell of line 1 the way a user does: the first key opens the
 // cell's edit box, Enter commits it.
 void typeCell(FrmMain_Sub &e, int col, const QString &text)
 {
     e.spList->SetActiveCell(col, 1);
     e.spList->setFocus();
-    QTest::keyClick(e.spList, text.at(0).toLatin1());
+    typeChar(e.spList, text.at(0));
     QWidget *cellEditor = QApplication::focusWidget();
     ASSERT_NE(cellEditor, e.spList);
-    QTest::keyClicks(cellEditor, text.mid(1));
+    for (QChar c : text.mid(1))
+        typeChar(cellEditor, c);
     QTest::keyClick(cellEditor, Qt::Key_Return);
     QApplication::processEvents();
 }
@@ -440,8 +451,8 @@ TEST_P(AmountRoad, TypedShownStoredAndReopenedAlike)
     e.optVat[c.vat]->click();
     e.btnRecAdd->click();
     e.spList->SetText(ItemColName, 1, u"품목"_qs);
-    typeCell(e, ItemColQty, QString::fromLatin1(c.count));
-    typeCell(e, ItemColPrice, QString::fromLatin1(c.price));
+    typeCell(e, ItemColQty, QString::fromUtf8(c.count));
+    typeCell(e, ItemColPrice, QString::fromUtf8(c.price));
     e.BtnClose->setFocus();
     QApplication::processEvents();
     const QStringList shown = {e.spList->GetText(ItemColQty, 1), e.spList->GetText(ItemColPrice, 1),
@@ -449,6 +460,10 @@ TEST_P(AmountRoad, TypedShownStoredAndReopenedAlike)
     const QStringList expected = {QString::fromLatin1(c.countCell), QString::fromLatin1(c.priceCell),
                                   QString::fromLatin1(c.supply), QString::fromLatin1(c.total)};
     EXPECT_EQ(shown, expected);
+    // What the cells show is the value they hold.
+    for (int col : {ItemColQty, ItemColPrice, ItemColSupply, ItemColTotal})
+        EXPECT_EQ(e.spList->Model()->DisplayText(col, 1), Amount::Parse(e.spList->GetText(col, 1))->DisplayText())
+            << "column " << col;
     EXPECT_EQ(e.txtData[18]->Text(), Amount::Parse(QString::fromLatin1(c.total))->DisplayText());
     ASSERT_TRUE(save());
     const long code = e.Code();
@@ -476,7 +491,62 @@ INSTANTIATE_TEST_SUITE_P(
         RoadCase{"half_cent_separate", "1.5", "0.33", 1, "1.50", "0.33", "0.50", "0.55"},
         RoadCase{"half_cent_included", "1.5", "0.33", 0, "1.50", "0.33", "0.45", "0.50"},
         RoadCase{"exact_half_separate", "0.01", "14.50", 1, "0.01", "14.50", "0.15", "0.16"},
-        RoadCase{"exact_half_included", "0.01", "14.50", 0, "0.01", "14.50", "0.14", "0.15"}),
+        RoadCase{"exact_half_included", "0.01", "14.50", 0, "0.01", "14.50", "0.14", "0.15"},
+        // Regression: each of these showed 1.00 (or 431.70) in the cell and
+        // stored 1.01 (or 431.71).
+        RoadCase{"exponent", "1", "1.005e0", 1, "1.00", "1.01", "1.01", "1.11"},
+        RoadCase{"blank_after_sign", "2", "- 1.005", 1, "2.00", "-1.01", "-2.02", "-2.22"},
+        RoadCase{"no_break_space", "3", "1.005\u00a0", 1, "3.00", "1.01", "3.03", "3.33"},
+        RoadCase{"ideographic_space", "4", "\u30001.005", 1, "4.00", "1.01", "4.04", "4.44"},
+        RoadCase{"doubled_separator", "1", "43,,1.705", 1, "1.00", "431.71", "431.71", "474.88"}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+struct LargeCase
+{
+    const char *name;
+    const char *count, *price, *secondPrice; // two lines, VAT included
+    const char *lineTotal, *total;
+};
+
+class LargeAmounts : public EditorTest, public testing::WithParamInterface<LargeCase>
+{};
+
+// Regression: stored amounts from 10^15 up read as 0, and the computed cells,
+// limited as the typed ones, showed 99,999,999.99. A quantity and a price
+// within the typed limits reach the top of the DECIMAL(18,2) columns.
+TEST_P(LargeAmounts, StoredReadAndShownAsSuch)
+{
+    const LargeCase &c = GetParam();
+    open(1);
+    fillRecipient(u"편집기 큰 금액 %1"_qs.arg(QLatin1String(c.name)));
+    editor->optVat[0]->click();
+    addLine(u"첫 품목"_qs, QString::fromLatin1(c.count), QString::fromLatin1(c.price));
+    addLine(u"둘째 품목"_qs, u"1"_qs, QString::fromLatin1(c.secondPrice));
+    ASSERT_TRUE(save());
+    const long code = editor->Code();
+    const QString total = QString::fromLatin1(c.total), lineTotal = QString::fromLatin1(c.lineTotal);
+    EXPECT_EQ(masterValue(u"estim_total"_qs), total);
+
+    Estimate stored;
+    ASSERT_TRUE(LoadEstimate(code, &stored).ok());
+    EXPECT_EQ(stored.total.SqlText(), total);
+    ASSERT_EQ(stored.lines.size(), 2u);
+    EXPECT_EQ(stored.lines[0].total.SqlText(), lineTotal);
+
+    messages.answer = MsgAnswer::No;
+    editor->BtnClose->click();
+    FrmMain_Sub &again = open(2, code);
+    EXPECT_EQ(again.spList->GetText(ItemColTotal, 1), lineTotal);
+    EXPECT_EQ(again.spList->Model()->DisplayText(ItemColTotal, 1), Amount::Parse(lineTotal)->DisplayText());
+    EXPECT_EQ(again.txtData[18]->Text(), Amount::Parse(total)->DisplayText());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LargeAmounts,
+    testing::Values(LargeCase{"example", "99999999.99", "98765432.11", "975308.64", "9876543210012345.68",
+                              "9876543210987654.32"},
+                    LargeCase{"columns_largest", "99999999.99", "99999999.99", "1999999.99", "9999999998000000.00",
+                              "9999999999999999.99"}),
     [](const auto &info) { return std::string(info.param.name); });
 
 // Regression: a line deleted in the editor came back in the database after a
