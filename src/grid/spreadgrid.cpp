@@ -892,8 +892,11 @@ void SpreadGrid::leaveGrid(bool next)
 // replaces it.
 void SpreadGrid::commitInPlace(QWidget *editor)
 {
+    // A refused number's message takes the focus: the box may be closed and
+    // deleted by the time the commit returns.
+    const QPointer<QWidget> alive = editor;
     commitData(editor);
-    if (m_composing)
+    if (m_composing || !alive)
         return;
     itemDelegate()->setEditorData(editor, m_editorIndex);
 }

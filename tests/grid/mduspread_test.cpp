@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
@@ -365,6 +366,42 @@ TEST(GridShortcutInCellEditor, DialogsOpenedFromTheEditBoxLeaveTheGridWorking)
         QTest::keyClick(again, Qt::Key_Return);
         EXPECT_EQ(grid->GetText(1, 3), QStringLiteral("kept"));
     }
+
+    // The range message of a refused number is such a dialog too: Enter
+    // commits from the edit box's filter, and the box loses the focus to the
+    // message. One message, the cell keeps its value, the grid goes on.
+    grid->SetCol(3);
+    grid->SetRow(-1);
+    grid->SetCellTypeNumber(2, -100, 100, true);
+    grid->SetText(3, 1, QStringLiteral("5"));
+    grid->SetActiveCell(3, 1);
+    grid->setFocus();
+    QPointer<QWidget> box = QApplication::focusWidget();
+    ASSERT_TRUE(qobject_cast<QLineEdit *>(box));
+    QTest::keyClicks(box, QStringLiteral("500"));
+    QStringList shown;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (QWidget *dialog = QApplication::activeModalWidget()) {
+            if (auto *m = qobject_cast<QMessageBox *>(dialog))
+                shown << m->text();
+            dialog->close();
+        }
+    });
+    closer.start(50);
+    QTest::keyClick(box, Qt::Key_Return);
+    QTest::qWait(300);
+    closer.stop();
+    ASSERT_EQ(shown.size(), 1) << shown.join(u'|').toStdString();
+    EXPECT_TRUE(shown[0].startsWith(QStringLiteral("입력할 수 있는 범위를 벗어났습니다."))) << shown[0].toStdString();
+    EXPECT_EQ(grid->GetText(3, 1), QStringLiteral("5.00"));
+    grid->SetActiveCell(3, 2);
+    grid->setFocus();
+    QWidget *again = QApplication::focusWidget();
+    ASSERT_TRUE(qobject_cast<QLineEdit *>(again));
+    QTest::keyClicks(again, QStringLiteral("42"));
+    QTest::keyClick(again, Qt::Key_Return);
+    EXPECT_EQ(grid->GetText(3, 2), QStringLiteral("42.00"));
 }
 
 // ---- design, deletion, colours, popup, notice -------------------------
