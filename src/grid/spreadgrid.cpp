@@ -246,9 +246,16 @@ SpreadGrid::SpreadGrid(QWidget *parent)
 
     connect(m_model, &SpreadModel::CellEdited, this, &SpreadGrid::Change);
     connect(m_model, &SpreadModel::NumberRefused, this, [](int, int, double min, double max) {
+        // The message takes the focus from the edit box, whose focus-out
+        // commits the same text again: one refusal, one message.
+        static bool showingRefusal = false;
+        if (showingRefusal)
+            return;
+        showingRefusal = true;
         MsgPlain(QStringLiteral("입력할 수 있는 범위를 벗어났습니다.\r\n\r\n")
                  + FormatNumberCell(min, 2, true) + QStringLiteral(" ~ ") + FormatNumberCell(max, 2, true)
                  + QStringLiteral(" 사이의 값을 입력하세요."));
+        showingRefusal = false;
     });
     connect(m_model, &SpreadModel::RowHiddenChanged, this, [this](int row, bool hidden) {
         if (row == -1)
