@@ -358,6 +358,8 @@ TEST(GridShortcutInCellEditor, DialogsOpenedFromTheEditBoxLeaveTheGridWorking)
         EXPECT_EQ(dialogTitle, key == Qt::Key_F ? QStringLiteral("찾기") : QStringLiteral("시트내 단축키 목록"));
         EXPECT_TRUE(boxGoneWhileOpen) << "the dialog took the focus and the edit box closed";
         // The grid goes on: a new edit box opens and takes typing.
+        QApplication::setActiveWindow(&window);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
         grid->SetActiveCell(1, 3);
         grid->setFocus();
         QWidget *again = QApplication::focusWidget();
@@ -374,6 +376,7 @@ TEST(GridShortcutInCellEditor, DialogsOpenedFromTheEditBoxLeaveTheGridWorking)
     grid->SetRow(-1);
     grid->SetCellTypeNumber(2, -100, 100, true);
     grid->SetText(3, 1, QStringLiteral("5"));
+    grid->SetText(3, 2, QStringLiteral("7"));
     grid->SetActiveCell(3, 1);
     grid->setFocus();
     QPointer<QWidget> box = QApplication::focusWidget();
@@ -395,6 +398,8 @@ TEST(GridShortcutInCellEditor, DialogsOpenedFromTheEditBoxLeaveTheGridWorking)
     ASSERT_EQ(shown.size(), 1) << shown.join(u'|').toStdString();
     EXPECT_TRUE(shown[0].startsWith(QStringLiteral("입력할 수 있는 범위를 벗어났습니다."))) << shown[0].toStdString();
     EXPECT_EQ(grid->GetText(3, 1), QStringLiteral("5.00"));
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
     grid->SetActiveCell(3, 2);
     grid->setFocus();
     QWidget *again = QApplication::focusWidget();
