@@ -195,7 +195,12 @@ void FrmMain_Sub::LoadEstimate()
     e.Recompute();
     m_estimate = e;
     showEstimate(e);
-    if (e.insEmp != g_sUserID)
+    // Stored by other means beyond what the cells hold: the cells would
+    // show, and a save would store, their limit instead. Printed as stored.
+    const std::optional<LineOutOfRange> beyond = FirstLineOutOfRange(e);
+    if (beyond)
+        MsgPlain(LineOutOfRangeMessage(*beyond));
+    if (e.insEmp != g_sUserID || beyond)
         for (QPushButton *b : {btnRecAdd, btnRecDel, btnSave})
             b->setEnabled(false);
     if (!e.storedVat.isEmpty()) {

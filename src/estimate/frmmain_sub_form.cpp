@@ -15,7 +15,6 @@
 #include "grid/modformini.h"
 #include "grid/modwinapi.h"
 #include "grid/spreadgrid.h"
-#include "text/amount.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -307,13 +306,8 @@ void FrmMain_Sub::designGrid()
         g->SetCol(l.index);
         g->SetTypeMaxEditLen(l.chars);
     }
-    // The computed amounts are never typed; they hold what a line comes to,
-    // up to what the columns store (a quantity and a price within the typed
-    // limits already make 10^16), so that they show what is stored.
-    const double columnMax = Amount::FromCents(Amount::kMaxCents).ToDouble();
     for (int c : {ItemColSupply, ItemColTax, ItemColTotal}) {
         g->SetCol(c);
-        g->SetCellTypeNumber(2, -columnMax, columnMax, true);
         g->SetLock(true);
         g->SetBackColor(kFormulaBack);
     }

@@ -501,53 +501,41 @@ INSTANTIATE_TEST_SUITE_P(
         RoadCase{"doubled_separator", "1", "43,,1.705", 1, "1.00", "431.71", "431.71", "474.88"}),
     [](const auto &info) { return std::string(info.param.name); });
 
-struct LargeCase
+// Regression: stored amounts from 10^15 up read as 0. The store reads the
+// whole range of the DECIMAL(18,2) columns; the editor, whose cells stop at
+// 99,999,999.99, says so instead of showing (and saving back) its limit.
+TEST_F(EditorTest, StoredAmountsBeyondTheCellsAreReadExactlyAndNotSavedBack)
 {
-    const char *name;
-    const char *count, *price, *secondPrice; // two lines, VAT included
-    const char *lineTotal, *total;
-};
-
-class LargeAmounts : public EditorTest, public testing::WithParamInterface<LargeCase>
-{};
-
-// Regression: stored amounts from 10^15 up read as 0, and the computed cells,
-// limited as the typed ones, showed 99,999,999.99. A quantity and a price
-// within the typed limits reach the top of the DECIMAL(18,2) columns.
-TEST_P(LargeAmounts, StoredReadAndShownAsSuch)
-{
-    const LargeCase &c = GetParam();
     open(1);
-    fillRecipient(u"편집기 큰 금액 %1"_qs.arg(QLatin1String(c.name)));
-    editor->optVat[0]->click();
-    addLine(u"첫 품목"_qs, QString::fromLatin1(c.count), QString::fromLatin1(c.price));
-    addLine(u"둘째 품목"_qs, u"1"_qs, QString::fromLatin1(c.secondPrice));
+    fillRecipient(u"편집기 큰 금액"_qs);
+    addLine(u"대형 설비"_qs, u"1"_qs, u"1"_qs);
     ASSERT_TRUE(save());
     const long code = editor->Code();
-    const QString total = QString::fromLatin1(c.total), lineTotal = QString::fromLatin1(c.lineTotal);
-    EXPECT_EQ(masterValue(u"estim_total"_qs), total);
-
-    Estimate stored;
-    ASSERT_TRUE(LoadEstimate(code, &stored).ok());
-    EXPECT_EQ(stored.total.SqlText(), total);
-    ASSERT_EQ(stored.lines.size(), 2u);
-    EXPECT_EQ(stored.lines[0].total.SqlText(), lineTotal);
-
     messages.answer = MsgAnswer::No;
     editor->BtnClose->click();
-    FrmMain_Sub &again = open(2, code);
-    EXPECT_EQ(again.spList->GetText(ItemColTotal, 1), lineTotal);
-    EXPECT_EQ(again.spList->Model()->DisplayText(ItemColTotal, 1), Amount::Parse(lineTotal)->DisplayText());
-    EXPECT_EQ(again.txtData[18]->Text(), Amount::Parse(total)->DisplayText());
-}
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, LargeAmounts,
-    testing::Values(LargeCase{"example", "99999999.99", "98765432.11", "975308.64", "9876543210012345.68",
-                              "9876543210987654.32"},
-                    LargeCase{"columns_largest", "99999999.99", "99999999.99", "1999999.99", "9999999998000000.00",
-                              "9999999999999999.99"}),
-    [](const auto &info) { return std::string(info.param.name); });
+    for (const QString &stored : {u"9876543210987654.32"_qs, u"9999999999999999.99"_qs}) {
+        SCOPED_TRACE(stored.toStdString());
+        Exec(*admin, u"UPDATE estimate_master SET estim_vat = '0', estim_supply = %1, estim_tax = 0, estim_total = %1"
+                      " WHERE estim_code = %2"_qs.arg(stored).arg(code));
+        Exec(*admin, u"UPDATE estimate_detail SET estid_price = %1, estid_supply = %1, estid_tax = 0,"
+                      " estid_total = %1 WHERE estim_code = %2"_qs.arg(stored).arg(code));
+        Estimate e;
+        ASSERT_TRUE(LoadEstimate(code, &e).ok());
+        EXPECT_EQ(e.total.SqlText(), stored);
+        ASSERT_EQ(e.lines.size(), 1u);
+        EXPECT_EQ(e.lines[0].price.SqlText(), stored);
+
+        messages.seen.clear();
+        FrmMain_Sub &again = open(2, code);
+        ASSERT_EQ(messages.seen.size(), 1u);
+        EXPECT_EQ(messages.seen[0].text, LineOutOfRangeMessage(LineOutOfRange{1, ItemColPrice}));
+        EXPECT_FALSE(again.btnSave->isEnabled());
+        EXPECT_TRUE(again.btnPrint->isEnabled()) << "printed as stored";
+        editor.reset();
+        EXPECT_EQ(Value(*admin, u"SELECT estim_total FROM estimate_master WHERE estim_code = %1"_qs.arg(code)), stored);
+    }
+}
 
 // Regression: a line deleted in the editor came back in the database after a
 // failed save, and the next save stored totals that did not match the lines.
