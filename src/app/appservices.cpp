@@ -100,7 +100,7 @@ void ApplyFormStyle(QWidget *window, bool copyIcon)
     if (!g_bNewLook)
         return;
     for (SSPanel *panel : window->findChildren<SSPanel *>()) {
-        if (panel->BackColor() != 8421376)
+        if (panel->BackColor() != kColorTeal)
             continue;
         panel->SetBackColor(12180665);
         panel->SetForeColor(panel->text().startsWith(QLatin1Char('*')) ? 9844483 : 0);

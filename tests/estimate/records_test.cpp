@@ -1,7 +1,7 @@
 // The estimate records: value forms, states, amounts, serials and statements.
 
 #include "common/qtprint.h"
-#include "estimate/estimaterecords.h"
+#include "core/estimaterecords.h"
 
 #include "db/recordset.h"
 

@@ -7,7 +7,7 @@
 #include "common/dbproxy.h"
 
 #include "db/dbtransaction.h"
-#include "estimate/estimaterecords.h"
+#include "core/estimaterecords.h"
 
 #include <thread>
 
@@ -52,7 +52,7 @@ protected:
     {
         DBClose();
         const DbAccount a = SiteDbAccount(QStringLiteral("InhouseDB"));
-        ASSERT_TRUE(DBInit(u"127.0.0.1"_qs, a.user, a.password, a.database, -1, u"euckr"_qs, proxy.Port()));
+        ASSERT_TRUE(DBInit(u"127.0.0.1"_qs, a.user, a.password, a.database, -1, proxy.Port()));
     }
 
     Estimate draft(const QString &name)

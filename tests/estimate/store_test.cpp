@@ -2,7 +2,7 @@
 
 #include "estimatedb.h"
 
-#include "estimate/estimaterecords.h"
+#include "core/estimaterecords.h"
 
 #include <chrono>
 #include <thread>

@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
-// One estimate as the program passes it around: the master row of
-// estimate_master and its item lines of estimate_detail. Windows map it to
+// One estimate as the program passes it around: the master row and
+// its item lines. Windows map it to
 // and from their controls; the estimate store loads and saves it; printing,
 // the statement, mail and fax read it.
 
