@@ -1,9 +1,10 @@
 cmake_minimum_required(VERSION 3.25)
 # The layering check: cmake -DGRAPH=<build>/link-graph.cmake -DSOURCE=<tree>
 # -P checklayers.cmake. Fails when a library links one of its own rank or
-# above (directly or through another), when the core links a window toolkit
-# or includes one, when SQL text stands in a window's source or in printing,
-# or when an estimate table is named outside the core's records.
+# above (directly or through another), when the core reaches a window
+# toolkit (directly or through another) or includes one, when SQL text
+# stands in a window's source or in printing, or when an estimate table is
+# named outside the core's records.
 include(${CMAKE_CURRENT_LIST_DIR}/layers.cmake)
 include(${GRAPH})
 
@@ -49,9 +50,10 @@ foreach(entry ${ORVIN_LAYERS})
   endforeach()
 endforeach()
 
-foreach(dep ${ORVIN_LINKS_orvin_core})
+closure(orvin_core core_reaches)
+foreach(dep ${core_reaches})
   if(dep IN_LIST ORVIN_CORE_FORBIDDEN)
-    list(APPEND failures "orvin_core links ${dep}")
+    list(APPEND failures "orvin_core reaches ${dep}")
   endif()
 endforeach()
 

@@ -99,8 +99,8 @@ struct Estimate
     LineAmounts Sums() const;
 };
 
-// The recipient and supplier columns in the order both statements list them,
-// with the member each one maps to.
+// The recipient and supplier columns in the order the statements list them,
+// with the member each one maps to (made from the records' column table).
 struct PartyColumn
 {
     const char *column;

@@ -14,7 +14,8 @@
 const QString kStateIssued = QStringLiteral("발행");
 const QString kStateContracted = QStringLiteral("계약");
 
-const std::array<MasterColumnDef, 39> kMasterColumns = {{
+namespace {
+constexpr std::array<MasterColumnDef, 39> masterColumns = {{
     {MasterColumn::Serial, "estim_serial", SqlKind::Text},
     {MasterColumn::Date, "estim_date", SqlKind::Text},
     {MasterColumn::EffectDate, "estim_effectdate", SqlKind::Text},
@@ -39,22 +40,37 @@ const std::array<MasterColumnDef, 39> kMasterColumns = {{
     {MasterColumn::InsDate, "estim_insdate", SqlKind::Text},
     {MasterColumn::EditEmp, "estim_editemp", SqlKind::Text},
     {MasterColumn::EditDate, "estim_editdate", SqlKind::Text},
-    {MasterColumn::RPrintName, "estim_r_printname", SqlKind::Text},
-    {MasterColumn::RName, "estim_r_name", SqlKind::Text},
-    {MasterColumn::RTel, "estim_r_tel", SqlKind::Text},
-    {MasterColumn::RFax, "estim_r_fax", SqlKind::Text},
-    {MasterColumn::RUserName, "estim_r_username", SqlKind::Text},
-    {MasterColumn::RUserHp, "estim_r_userhp", SqlKind::Text},
-    {MasterColumn::REmail, "estim_r_email", SqlKind::Text},
-    {MasterColumn::SSerial, "estim_s_serial", SqlKind::Text},
-    {MasterColumn::SName, "estim_s_name", SqlKind::Text},
-    {MasterColumn::SCaptain, "estim_s_captain", SqlKind::Text},
-    {MasterColumn::SAddr, "estim_s_addr", SqlKind::Text},
-    {MasterColumn::SUptae, "estim_s_uptae", SqlKind::Text},
-    {MasterColumn::SJongmok, "estim_s_jongmok", SqlKind::Text},
-    {MasterColumn::STel, "estim_s_tel", SqlKind::Text},
-    {MasterColumn::SUserName, "estim_s_username", SqlKind::Text},
+    {MasterColumn::RPrintName, "estim_r_printname", SqlKind::Text, &Estimate::rPrintName},
+    {MasterColumn::RName, "estim_r_name", SqlKind::Text, &Estimate::rName},
+    {MasterColumn::RTel, "estim_r_tel", SqlKind::Text, &Estimate::rTel},
+    {MasterColumn::RFax, "estim_r_fax", SqlKind::Text, &Estimate::rFax},
+    {MasterColumn::RUserName, "estim_r_username", SqlKind::Text, &Estimate::rUserName},
+    {MasterColumn::RUserHp, "estim_r_userhp", SqlKind::Text, &Estimate::rUserHp},
+    {MasterColumn::REmail, "estim_r_email", SqlKind::Text, &Estimate::rEmail},
+    {MasterColumn::SSerial, "estim_s_serial", SqlKind::Text, &Estimate::sSerial},
+    {MasterColumn::SName, "estim_s_name", SqlKind::Text, &Estimate::sName},
+    {MasterColumn::SCaptain, "estim_s_captain", SqlKind::Text, &Estimate::sCaptain},
+    {MasterColumn::SAddr, "estim_s_addr", SqlKind::Text, &Estimate::sAddr},
+    {MasterColumn::SUptae, "estim_s_uptae", SqlKind::Text, &Estimate::sUptae},
+    {MasterColumn::SJongmok, "estim_s_jongmok", SqlKind::Text, &Estimate::sJongmok},
+    {MasterColumn::STel, "estim_s_tel", SqlKind::Text, &Estimate::sTel},
+    {MasterColumn::SUserName, "estim_s_username", SqlKind::Text, &Estimate::sUserName},
 }};
+
+// The recipient and supplier columns, in the table's order.
+constexpr std::array<PartyColumn, 15> partiesOf(const std::array<MasterColumnDef, 39> &columns)
+{
+    std::array<PartyColumn, 15> parties{};
+    size_t n = 0;
+    for (const MasterColumnDef &c : columns)
+        if (c.member && n < parties.size())
+            parties[n++] = {c.name, c.member};
+    return parties;
+}
+} // namespace
+
+const std::array<MasterColumnDef, 39> kMasterColumns = masterColumns;
+const std::array<PartyColumn, 15> kPartyColumns = partiesOf(masterColumns);
 
 namespace {
 constexpr std::array<GridColumn, kListColumns> listGrid = {{
@@ -102,12 +118,6 @@ namespace {
 QString quoted(const QString &text)
 {
     return QLatin1Char('\'') + EscapeSQL(text) + QLatin1Char('\'');
-}
-
-// The value forms of an INSERT's value list after its first value.
-QString nextText(const QString &text)
-{
-    return QStringLiteral(", '") + EscapeSQL(text) + QLatin1Char('\'');
 }
 
 // A stored money value as the copy writes it again: through Amount, as it
@@ -174,16 +184,21 @@ bool isBigo(MasterColumn c)
     return bigoLine(c) >= 0 && bigoLine(c) <= 9;
 }
 
-// The party member of an estimate a master column holds, if it is one.
-QString Estimate::*partyMember(const char *column)
-{
-    for (const PartyColumn &p : kPartyColumns)
-        if (qstrcmp(p.column, column) == 0)
-            return p.member;
-    return nullptr;
-}
-
 } // namespace
+
+QString SqlNumber(const QString &text)
+{
+    static const QRegularExpression re(QStringLiteral("^\\s*([+-]?)(\\d+(?:\\.\\d*)?|\\.\\d+)"));
+    const QRegularExpressionMatch m = re.match(text);
+    if (!m.hasMatch())
+        return QStringLiteral("0");
+    QString digits = m.captured(2);
+    if (digits.startsWith(QLatin1Char('.')))
+        digits.prepend(QLatin1Char('0'));
+    if (digits.endsWith(QLatin1Char('.')))
+        digits.chop(1);
+    return m.captured(1) == QLatin1String("-") ? QLatin1Char('-') + digits : digits;
+}
 
 long LeadingWholeNumber(const QString &text)
 {
@@ -610,8 +625,8 @@ SqlValue editorValue(const MasterColumnDef &c, const Estimate &e, const LineAmou
     }
     if (isBigo(c.id))
         return textValue(e.bigo[size_t(bigoLine(c.id))]);
-    if (QString Estimate::*member = partyMember(c.name))
-        return textValue(e.*member);
+    if (c.member)
+        return textValue(e.*c.member);
     return textValue(QString());
 }
 

@@ -19,6 +19,11 @@ struct EstimateLine;
 
 // ---- value forms ---------------------------------------------------------
 
+// The leading number of a text, as a numeric parse that stops at the first
+// character that is not part of a number reads it ("12.5kg" -> "12.5",
+// "" or "abc" -> "0"). The result holds only a sign, digits and a point, so
+// it can stand bare in a statement. Not for money: amounts go through Amount.
+QString SqlNumber(const QString &text);
 // The leading whole number of a text, as a code, a count or a setting is
 // read: blanks skipped, an optional sign, the digits up to the first other
 // character ("12kg" -> 12, "" or "abc" -> 0). Never through a double, so a
@@ -79,6 +84,9 @@ struct MasterColumnDef
     MasterColumn id;
     const char *name;
     SqlKind kind;
+    // The member of the estimate the column holds, for the recipient and
+    // supplier columns (kPartyColumns is made of them).
+    QString Estimate::*member = nullptr;
 };
 extern const std::array<MasterColumnDef, 39> kMasterColumns;
 

@@ -317,7 +317,7 @@ StoreResult LoadEstimate(long code, Estimate *out)
         auto d = [&details](const char *column) { return details->Fields(QLatin1String(column)).Value; };
         EstimateLine l;
         l.code = d("estid_code").toLong();
-        l.sortNum = Amount::ParseLeading(d("estid_sort_num")).Cents() / 100;
+        l.sortNum = LeadingWholeNumber(d("estid_sort_num"));
         l.name = d("estid_name");
         l.stand = d("estid_stand");
         l.count = Amount::ParseLeading(d("estid_count"));
