@@ -200,7 +200,7 @@ void FrmMain2::btnQuery_Click()
         }
     }
     CloseRecordset(rs);
-    spList->SetActiveCell(1, 1);
+    spList->SetActiveCell(ColUserName, 1);
     spList->SetReDraw(true);
     QApplication::restoreOverrideCursor();
     // A failed query has been reported by the service layer.

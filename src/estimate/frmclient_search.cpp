@@ -96,7 +96,7 @@ void FrmClient_Search::Refresh_sheet(const QString &)
         ShowFloatMsg(QStringLiteral("검색된 결과가 없습니다."), 500);
     }
     rs.Close();
-    spList->SetActiveCell(1, 1);
+    spList->SetActiveCell(ClientColPrintName, 1);
     spList->SetReDraw(true);
     QApplication::restoreOverrideCursor();
 }

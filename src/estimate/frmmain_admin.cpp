@@ -417,7 +417,7 @@ void FrmMain_Admin::QueryList(long nCode, int nRow)
     } else if (isVisible()) {
         ShowFloatMsg(QStringLiteral("검색된 결과가 없습니다."), 500);
     }
-    spList->SetActiveCell(1, 1);
+    spList->SetActiveCell(ListColCode, 1);
     spList->SetReDraw(true);
     QApplication::restoreOverrideCursor();
 }
