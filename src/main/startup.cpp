@@ -57,7 +57,7 @@ bool AppInit(StartMode mode)
     const bool ok = DBInit(g_sInhouseDBHost, account.user, account.password, account.database, -1, account.port);
     // Serials must be read from the latest committed rows (see NewSerial).
     if (ok)
-        UseCommittedReads();
+        EstimateStore::UseCommittedReads();
     return ok;
 }
 
