@@ -121,10 +121,15 @@ QString quoted(const QString &text)
 }
 
 // A stored money value as the copy writes it again: through Amount, as it
-// was stored (DECIMAL with two decimals); an empty column is 0.
+// was stored (DECIMAL with two decimals); an empty column is 0. A value
+// Amount cannot hold keeps its own digits, never becomes 0.
 QString storedMoney(const QString &text)
 {
-    return text.isEmpty() ? QStringLiteral("0") : Amount::ParseLeading(text).SqlText();
+    if (text.isEmpty())
+        return QStringLiteral("0");
+    if (const std::optional<Amount> a = Amount::ParseLeading(text))
+        return a->SqlText();
+    return RoundDecimalText(text, 2).value_or(QStringLiteral("0"));
 }
 
 // The column names of a table's statement, joined as the statements list
@@ -310,9 +315,14 @@ QString QueryListSql(const ListSearch &s)
     }
     // The amount box may show thousands separators; the amount is written
     // bare, without trailing zero decimals.
-    const Amount amount = Amount::ParseLeading(QString(s.input[6]).remove(QLatin1Char(',')));
-    if (!amount.IsZero())
-        sql += QStringLiteral(" AND estim_total = ") + amount.PlainText();
+    const QString typed = QString(s.input[6]).remove(QLatin1Char(','));
+    if (const std::optional<Amount> amount = Amount::ParseLeading(typed)) {
+        if (!amount->IsZero())
+            sql += QStringLiteral(" AND estim_total = ") + amount->PlainText();
+    } else if (const std::optional<QString> digits = RoundDecimalText(typed.trimmed(), 2)) {
+        // Beyond any stored total: the condition stays, and finds nothing.
+        sql += QStringLiteral(" AND estim_total = ") + *digits;
+    }
     if (!s.office.isEmpty())
         sql += QStringLiteral(" AND estim_s_name = '") + EscapeSQL(s.office) + QStringLiteral("'");
     if (s.code != -1)

@@ -20,6 +20,7 @@
 #include "grid/modformini.h"
 #include "grid/modwinapi.h"
 #include "grid/spreadgrid.h"
+#include "text/amount.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -293,9 +294,11 @@ void FrmMain_Admin::designGrid()
         SetColHidden(spList, c, true);
     spList->SetCol(ListColSupply);
     spList->SetRow(-1);
+    // The amounts are shown, never typed: as far as their columns store them.
+    const double columnMax = Amount::FromCents(Amount::kMaxCents).ToDouble();
     for (int c : {ListColSupply, ListColTax, ListColDiscount, ListColTotal}) {
         spList->SetCol(c);
-        spList->SetCellTypeNumber(2, -99999999.99, 99999999.99, true);
+        spList->SetCellTypeNumber(2, -columnMax, columnMax, true);
     }
     for (int c : {ListColSerial, ListColDate, ListColVat, ListColState}) {
         spList->SetCol(c);
