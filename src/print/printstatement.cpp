@@ -302,21 +302,21 @@ QString StatementNumber(Amount amount, int width)
     return LPad(FormatAmount(amount), width, u" ");
 }
 
-bool PrintStatement(PrintSurface *target, const Estimate &sheet, QString *error)
+Result PrintStatement(PrintSurface *target, const Estimate &sheet)
 {
     // The job's title in the print queue, set before anything opens the document.
     (target ? *target : static_cast<PrintSurface &>(CurrentPrinter())).SetDocName(QStringLiteral("거래명세표"));
     PrnInit(target, QString(), 0, 0, 1, ScaleModes::Millimeter, true);
     PrintSurface *surface = PrnCurrentState().PrnTarget;
     if (!surface)
-        return false;
+        return Result::Refused(QStringLiteral("프린터를 찾을 수 없습니다."));
     DrawForm(*surface);
     DrawHeader(sheet);
     DrawLines(sheet);
     DrawTotals(sheet);
-    bool ok = true;
+    Result ok;
     if (!target)
-        ok = PrinterEndDoc(error);
+        ok = PrinterEndDoc();
     PrnRestorePrinter();
     return ok;
 }

@@ -2,7 +2,7 @@
 
 // A sample estimate for the print demo and the print benchmark.
 
-#include "estimate/estimate.h"
+#include "core/estimate.h"
 
 #include <cmath>
 
