@@ -3,7 +3,7 @@
 # estimate core stands on the connection alone and reaches no window toolkit,
 # not even through the libraries below it.
 set(ORVIN_LAYERS
-  orvin_text=0 orvin_json=0
+  orvin_text=0 orvin_json=0 orvin_textfit=0
   orvin_appbase=1
   orvin_app=2 orvin_db=2
   orvin_core=3
