@@ -19,6 +19,7 @@
 #include <mysql.h>
 #include <errmsg.h>
 #include <mysqld_error.h>
+#include <fcntl.h>
 #include <sys/socket.h>
 
 namespace {
@@ -73,6 +74,19 @@ QString PtrToText(const char *p, unsigned long length)
     return FromCP949(p, textLength(p, length));
 }
 
+// A child the program starts (the fax command, the external mail sender)
+// must not inherit the connection to the server; the library opens its
+// socket without close-on-exec.
+void closeOnExec(MYSQL *mysql)
+{
+    const my_socket fd = mysql_get_socket(mysql);
+    if (fd < 0)
+        return;
+    const int flags = ::fcntl(fd, F_GETFD);
+    if (flags >= 0)
+        ::fcntl(fd, F_SETFD, flags | FD_CLOEXEC);
+}
+
 unsigned siteSeconds(const char *key, unsigned defaultValue)
 {
     const int v = SiteInt(QStringLiteral("Database"), QString::fromLatin1(key), int(defaultValue));
@@ -101,12 +115,20 @@ bool sendKillQuery(const KillRequest &k)
     for (mysql_option option : {MYSQL_OPT_CONNECT_TIMEOUT, MYSQL_OPT_READ_TIMEOUT, MYSQL_OPT_WRITE_TIMEOUT})
         mysql_optionsv(m, option, &kKillTimeout);
     // The same TLS as the connection it stops: the account signs in here too.
+    AllowOnlyHashedSignIn(m);
     if (k.overNetwork)
         AskForTls(m, k.tls);
+    if (k.overNetwork && ChecksGreetingFirst(k.tls) && GreetingLacksTls(k.host, k.port, kKillTimeout)) {
+        mysql_close(m);
+        return false;
+    }
     const QByteArray sql = "KILL QUERY " + QByteArray::number(qulonglong(k.connectionId));
-    const bool ok = mysql_real_connect(m, orNull(k.host), orNull(k.user), orNull(k.password), nullptr, k.port,
-                                       orNull(k.socket), 0)
-        && !(k.tls.require && TlsCipher(m).isEmpty()) && mysql_real_query(m, sql.constData(), sql.size()) == 0;
+    const bool opened = mysql_real_connect(m, orNull(k.host), orNull(k.user), orNull(k.password), nullptr, k.port,
+                                           orNull(k.socket), 0);
+    if (opened)
+        closeOnExec(m);
+    const bool ok = opened && !(k.tls.require && TlsCipher(m).isEmpty())
+        && mysql_real_query(m, sql.constData(), sql.size()) == 0;
     mysql_close(m);
     return ok;
 }
@@ -236,18 +258,28 @@ bool cMySQL::connect()
     mysql_optionsv(m_mysql, MYSQL_OPT_WRITE_TIMEOUT, &m_bounds.write);
 
     // The account's password and every statement (the sign-in sends staff
-    // passwords) cross the network encrypted whenever the server allows it.
+    // passwords) cross the network encrypted whenever the server allows it,
+    // and the password itself never crosses at all.
+    AllowOnlyHashedSignIn(m_mysql);
     m_overNetwork = !ConnectsOverSocket(host);
     m_tls = m_overNetwork ? TlsPolicy::FromSite() : TlsPolicy();
     if (m_overNetwork)
         AskForTls(m_mysql, m_tls);
+    const bool checkGreeting = m_overNetwork && ChecksGreetingFirst(m_tls);
 
     const QByteArray h = cp(host), u = cp(user), p = cp(password), d = cp(db), s = cp(unix_socket);
+    const unsigned serverPort = port ? port : 3306;
     bool opened = false;
+    bool greetingLacksTls = false;
     const ServerWaitResult wait = WaitForServer([&] {
-        opened = mysql_real_connect(m_mysql, orNull(h), orNull(u), orNull(p), orNull(d), port ? port : 3306,
-                                    orNull(s), ClientFlags)
+        greetingLacksTls = checkGreeting && GreetingLacksTls(h, serverPort, m_bounds.connect);
+        if (greetingLacksTls)
+            return;
+        opened = mysql_real_connect(m_mysql, orNull(h), orNull(u), orNull(p), orNull(d), serverPort, orNull(s),
+                                    ClientFlags)
             != nullptr;
+        if (opened)
+            closeOnExec(m_mysql);
     });
     if (opened && !(m_tls.require && TlsCipher(m_mysql).isEmpty())) {
         m_connected = true;
@@ -258,7 +290,13 @@ bool cMySQL::connect()
     long number = wait.refused ? long(CR_COMMANDS_OUT_OF_SYNC) : long(mysql_errno(m_mysql));
     QString text = wait.refused ? waitingText() : libText(mysql_error(m_mysql));
     bool tlsRefused = number == CR_SSL_CONNECTION_ERROR;
-    if (opened) {
+    if (greetingLacksTls && !wait.refused) {
+        // Nothing was sent: the greeting alone showed a server without TLS.
+        number = CR_SSL_CONNECTION_ERROR;
+        text = NoTlsLibraryText();
+        tlsRefused = true;
+        setError(number, text);
+    } else if (opened) {
         // TLS is required and the server offered none: leave before any
         // statement travels in plain.
         mysql_close(m_mysql);

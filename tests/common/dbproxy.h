@@ -66,6 +66,8 @@ public:
     // While set, new connections are closed at once (a server out of reach).
     void Refuse(bool refuse) { m_refuse = refuse; }
     int Broken() const { return m_broken; }
+    // Every byte the program has sent through the relay so far.
+    long SentByClient() const { return m_sentByClient; }
 
 private:
     void acceptLoop()
@@ -112,6 +114,8 @@ private:
                     break;
                 }
                 const bool fromClient = i == 0;
+                if (fromClient)
+                    m_sentByClient += long(n);
                 if (!fromClient && greeting) {
                     greeting = false;
                     hideTlsOffer(buf, size_t(n));
@@ -158,6 +162,7 @@ private:
     std::atomic<bool> m_refuse{false};
     std::atomic<Mode> m_mode{Mode::Relay};
     std::atomic<int> m_broken{0};
+    std::atomic<long> m_sentByClient{0};
     std::thread m_acceptor;
     std::mutex m_mutex;
     std::vector<std::thread> m_pumps;

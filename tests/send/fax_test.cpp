@@ -28,6 +28,8 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <filesystem>
+
 namespace {
 
 QString readText(const QString &path)
@@ -130,6 +132,31 @@ TEST_F(FaxTest, HistoryTableAndWhatTheCommandIsGiven)
     EXPECT_EQ(text.count(u"--\n"_qs), 4);
     EXPECT_TRUE(text.startsWith(one)) << text.toStdString();
     EXPECT_FALSE(text.contains(SiteValue(u"Fax"_qs, u"Password"_qs)));
+}
+
+// Regression: the fax command inherited the open connections to the
+// database server (the program's over the network, the fixture's over the
+// local socket).
+TEST_F(FaxTest, TheCommandInheritsNoConnection)
+{
+    int sockets = 0;
+    for (const auto &fd : std::filesystem::directory_iterator("/proc/self/fd")) {
+        std::error_code error;
+        if (std::filesystem::read_symlink(fd.path(), error).string().starts_with("socket:"))
+            ++sockets;
+    }
+    ASSERT_GE(sockets, 2) << "the test process holds its connections";
+
+    const QString fds = home.File(u"fax-fds.txt"_qs);
+    qputenv("ORVIN_FAX_FDS", fds.toUtf8());
+    const long code = newEstimate(0);
+    auto w = fax(code, 0, 0, u"0221084401"_qs);
+    qunsetenv("ORVIN_FAX_FDS");
+    EXPECT_EQ(w->result(), QDialog::Accepted);
+    const QString listing = readText(fds);
+    EXPECT_TRUE(listing.contains(u"pipe:"_qs)) << "the command's own list, its password on a pipe:\n"
+                                                << listing.toStdString();
+    EXPECT_FALSE(listing.contains(u"socket:"_qs)) << listing.toStdString();
 }
 
 // Regression: the new value was computed from what the editor had loaded, so
