@@ -1,5 +1,7 @@
 #include "httpget.h"
 
+#include "app/curlcloexec.h"
+
 #include <QFile>
 
 #include <curl/curl.h>
@@ -53,6 +55,7 @@ HttpReply perform(const HttpRequest &request, Sink &sink)
         reply.error = QStringLiteral("curl_easy_init failed");
         return reply;
     }
+    curl_easy_setopt(curl, CURLOPT_SOCKOPTFUNCTION, CurlSocketCloseOnExec);
     const QByteArray url = request.url.toUtf8();
     const QByteArray caFile = request.caFile.toLocal8Bit();
     char errorText[CURL_ERROR_SIZE] = {};

@@ -1,5 +1,6 @@
 #include "smtpsender.h"
 
+#include "app/curlcloexec.h"
 #include "app/siteconfig.h"
 
 #include <QFileInfo>
@@ -149,6 +150,7 @@ SendOutcome SendSmtpMessage(const SmtpAccount &a, const MailMessage &message, co
     CURL *curl = curl_easy_init();
     if (!curl)
         return refused(CDOErrorText(CURLE_FAILED_INIT, QStringLiteral("libcurl"), operation));
+    curl_easy_setopt(curl, CURLOPT_SOCKOPTFUNCTION, CurlSocketCloseOnExec);
 
     const SmtpTransportRules rules = SmtpRulesFor(a);
     const QByteArray url = rules.url.toUtf8();
