@@ -54,7 +54,7 @@ protected:
 TEST_F(TlsTest, TheProgramsConnectionUsesTlsAlsoAfterAReconnection)
 {
     const DbAccount a = SiteDbAccount(QStringLiteral("InhouseDB"));
-    ASSERT_TRUE(DBInit(a.host, a.user, a.password, a.database, -1, QStringLiteral("euckr"), a.port));
+    ASSERT_TRUE(DBInit(a.host, a.user, a.password, a.database, -1, a.port));
     EXPECT_FALSE(SessionCipher(*MainConnection()).isEmpty());
 
     std::unique_ptr<cMySQL> admin = testenv::AdminConnection();
@@ -125,7 +125,7 @@ TEST_P(TlsSettings, DecideBetweenPlainEncryptedAndRefused)
     const DbAccount a = SiteDbAccount(QStringLiteral("InhouseDB"));
     cMySQL c;
     const bool connected = c.real_connect(a.host, a.user, a.password, a.database,
-                                          t.tlsHidden ? relay.Port() : a.port, QString(), 0, false, QString());
+                                          t.tlsHidden ? relay.Port() : a.port, QString(), 0, false);
 
     // With TLS required, nothing of the sign-in may reach a server that
     // offers none: not the account name, not the password's hash.
