@@ -1,5 +1,8 @@
 #include "smtpsender.h"
 
+#include "send/mailrules.h"
+
+#include "app/singleline.h"
 #include "app/siteconfig.h"
 
 #include <QFileInfo>
@@ -140,6 +143,15 @@ QString CDOErrorText(long number, const QString &description, const QString &ope
 
 SendOutcome SendSmtpMessage(const SmtpAccount &a, const MailMessage &message, const QString &operation)
 {
+    // The envelope addresses become SMTP commands of their own: a line break
+    // in one would add commands to the session.
+    bool controlled = HasControlCharacters(message.from.address);
+    for (const QList<MailPerson> *list : {&message.to, &message.cc})
+        for (const MailPerson &p : *list)
+            controlled = controlled || HasControlCharacters(p.address);
+    if (controlled)
+        return refused(QString::fromUtf8(kAddressControlMessage));
+
     QString buildError;
     const QByteArray data = BuildMimeMessage(message, &buildError);
     if (data.isEmpty())
