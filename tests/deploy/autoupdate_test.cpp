@@ -600,7 +600,7 @@ TEST_F(AutoUpdate, EndlessAnswersEndAtTheirBounds)
         {"program, trickle", true, 16, 100, 2, 3000},
     };
     Site(QStringLiteral("MaxDownloadMB"), QStringLiteral("8"));
-    WriteAll(Path(QStringLiteral(kServerListFile)), "{\"ver\":\"3\",\"servers\":[]}");
+    WriteAll(Path(QString::fromLatin1(kServerListFile)), "{\"ver\":\"3\",\"servers\":[]}");
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         Site(QStringLiteral("RequestTimeout"), QString::number(c.program ? 2 : c.boundSeconds));
@@ -620,7 +620,7 @@ TEST_F(AutoUpdate, EndlessAnswersEndAtTheirBounds)
         std::printf("[ measured ] %s: %lld ms, %lld KiB above rest\n", c.name, static_cast<long long>(elapsed),
                     static_cast<long long>(growth / 1024));
         EXPECT_TRUE(Leftovers().isEmpty()) << Leftovers().join(u' ').toStdString();
-        EXPECT_EQ(ReadAll(Path(QStringLiteral(kServerListFile))), QByteArray("{\"ver\":\"3\",\"servers\":[]}"));
+        EXPECT_EQ(ReadAll(Path(QString::fromLatin1(kServerListFile))), QByteArray("{\"ver\":\"3\",\"servers\":[]}"));
     }
 }
 
@@ -656,6 +656,37 @@ TEST(Signature, SignifySignaturesAreChecked)
     }
 }
 
+TEST(Signature, ReleaseManifestsAreReadStrictly)
+{
+    const QByteArray digest(64, 'a');
+    struct Case
+    {
+        const char *name;
+        QByteArray text;
+        bool ok;
+    };
+    const Case cases[] = {
+        {"whole", "name=OrvinEstimate\nrelease=102\nsha256=" + digest + "\n", true},
+        {"CR LF lines, upper-case digest", "name=OrvinEstimate\r\nrelease=102\r\nsha256=" + digest.toUpper() + "\r\n", true},
+        {"no digest", "name=OrvinEstimate\nrelease=102\n", false},
+        {"name twice", "name=filechanger\nname=OrvinEstimate\nrelease=102\nsha256=" + digest + "\n", false},
+        {"short digest", "name=OrvinEstimate\nrelease=102\nsha256=" + digest.left(63) + "\n", false},
+        {"digest not hex", "name=OrvinEstimate\nrelease=102\nsha256=" + QByteArray(64, 'g') + "\n", false},
+        {"negative release", "name=OrvinEstimate\nrelease=-1\nsha256=" + digest + "\n", false},
+        {"release not a number", "name=OrvinEstimate\nrelease=10x\nsha256=" + digest + "\n", false},
+        {"unknown line", "name=OrvinEstimate\nrelease=102\nsha256=" + digest + "\nnote=x\n", false},
+    };
+    for (const Case &c : cases) {
+        const std::optional<ReleaseManifest> m = ParseReleaseManifest(c.text);
+        EXPECT_EQ(m.has_value(), c.ok) << c.name;
+        if (m) {
+            EXPECT_EQ(m->name, QStringLiteral("OrvinEstimate")) << c.name;
+            EXPECT_EQ(m->release, 102) << c.name;
+            EXPECT_EQ(m->sha256, digest) << c.name;
+        }
+    }
+}
+
 // The README's way of signing a release: OpenBSD's signify.
 TEST(Signature, ReleasesSignedWithSignifyAreAccepted)
 {
@@ -681,6 +712,27 @@ TEST(Signature, ReleasesSignedWithSignifyAreAccepted)
     WriteAll(dir.filePath(QStringLiteral("OrvinEstimate")), "program bytes, changed");
     EXPECT_FALSE(VerifyFileSignature(dir.filePath(QStringLiteral("OrvinEstimate")),
                                      dir.filePath(QStringLiteral("OrvinEstimate.sig")), publicKey));
+
+    // The release script signs the program and its manifest and announces
+    // the release its --version names.
+    const QString tool = dir.filePath(QStringLiteral("Tool"));
+    WriteAll(tool, "#!/bin/sh\necho 'Tool 1.0.0.07'\n", true);
+    QProcess sign;
+    sign.setProcessChannelMode(QProcess::ForwardedChannels);
+    sign.start(QStringLiteral("bash"), {testenv::SourceDir() + QStringLiteral("/scripts/sign-release.sh"),
+                                        QStringLiteral("-s"), dir.filePath(QStringLiteral("release.sec")), tool});
+    ASSERT_TRUE(sign.waitForFinished(30000));
+    ASSERT_EQ(sign.exitCode(), 0);
+    EXPECT_TRUE(VerifyFileSignature(tool, tool + QStringLiteral(".sig"), publicKey, &why)) << why.toStdString();
+    EXPECT_EQ(ReadAll(tool + QStringLiteral("_lastver.txt")), QByteArray("7\n"));
+    const QByteArray manifest = ReadAll(tool + QStringLiteral("_manifest.txt"));
+    const QByteArray manifestSig = ReadAll(tool + QStringLiteral("_manifest.txt.sig"));
+    long long release = -1;
+    EXPECT_TRUE(VerifyReleaseManifest(tool, manifest, manifestSig, QStringLiteral("Tool"), 7, publicKey, &why, &release))
+        << why.toStdString();
+    EXPECT_EQ(release, 7);
+    EXPECT_FALSE(VerifyReleaseManifest(tool, manifest, manifestSig, QStringLiteral("Tool"), 8, publicKey));
+    EXPECT_FALSE(VerifyReleaseManifest(tool, manifest, manifestSig, QStringLiteral("OrvinEstimate"), 7, publicKey));
 }
 
 } // namespace
