@@ -200,9 +200,25 @@ SendOutcome SendSmtpMessage(const SmtpAccount &a, const MailMessage &message, co
     return {true, QString()};
 }
 
+namespace {
+
+// The display strings as given, before a parse could trim a control
+// character away or take an address from behind a line break.
+bool anyControlled(std::initializer_list<const QString *> displays)
+{
+    for (const QString *d : displays)
+        if (HasControlCharacters(*d))
+            return true;
+    return false;
+}
+
+} // namespace
+
 SendOutcome CDOSendMail(const QString &to, const QString &from, const QString &subject, const QString &body,
                         const QString &attachment, const QString &cc)
 {
+    if (anyControlled({&to, &from, &cc}))
+        return refused(QString::fromUtf8(kAddressControlMessage));
     if (!to.contains(QLatin1Char('@')))
         return refused(QStringLiteral("받는사람 메일주소가 잘못되었습니다.") + kCrlf + kCrlf + to);
     MailMessage m;
@@ -223,6 +239,8 @@ SendOutcome CDOSendMail(const QString &to, const QString &from, const QString &s
 SendOutcome CDOSendMail_sFile(const QString &to, const QString &from, const QString &subject, const QString &body,
                               const QStringList &files, const QString &cc, const QString &regCc)
 {
+    if (anyControlled({&to, &from, &cc, &regCc}))
+        return refused(QString::fromUtf8(kAddressControlMessage));
     if (!to.contains(QLatin1Char('@')))
         return refused(QStringLiteral("받는사람 메일주소가 잘못되었습니다.") + kCrlf + kCrlf + to);
     if (!regCc.isEmpty() && !regCc.contains(QLatin1Char('@')))

@@ -515,7 +515,7 @@ TEST_F(MailWindowTest, AddressWithControlCharactersIsRefusedBeforeAnyConnection)
     {
         auto w = window();
         QGuiApplication::clipboard()->setText(u"a@b.kr\r\nRCPT TO:<spy@evil.example>"_qs);
-        for (QLineEdit *field : {w->TxtRecMail, w->TxtSendMail, w->txtCcMail, w->txtRegCcMail, w->txtSetup[4]}) {
+        for (QLineEdit *field : {w->TxtRecMail, w->TxtReceName, w->txtCcMail, w->txtRegCcMail, w->txtSetup[4]}) {
             const QString before = field->text();
             field->paste();
             EXPECT_EQ(field->text(), before) << field->objectName().toStdString();
