@@ -178,7 +178,7 @@ for _ in $(seq 200); do grep -q 'orvin-estimate-admin' "$check/admin.log" && bre
 grep -q '설정 파일을 읽을 권한이 없어' "$check/admin.log" && grep -q "'orvin-estimate-admin' 그룹" "$check/admin.log" \
   || { cat "$check/admin.log"; fail "the administration did not refuse a user outside orvin-estimate-admin"; }
 wait_window OrvinEstimate || fail "the refusal was not shown"
-echo "the administration refused $staff: $(head -n 1 "$check/admin.log")"
+echo "the administration refused $staff: $(grep -m 1 '설정 파일' "$check/admin.log") $(grep -m 1 '그룹' "$check/admin.log")"
 kill -- -"${pids[-1]}" 2>/dev/null || true
 
 trap - EXIT
