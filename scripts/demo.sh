@@ -40,21 +40,8 @@ if [ "$mode" = "--admin" ]; then
   args=(--admin)
 fi
 
-# This computer's adapter address as the program reads it: the first
-# interface by index that is up, not loopback, has an IP address and a
-# hardware address; 12 upper-case hex digits.
-mac=$(python3 - <<'PY'
-import json, subprocess
-for link in sorted(json.loads(subprocess.check_output(["ip", "-j", "addr"])), key=lambda l: l["ifindex"]):
-    flags = link.get("flags", [])
-    if "UP" not in flags or "LOOPBACK" in flags or not link.get("addr_info"):
-        continue
-    address = link.get("address", "").replace(":", "").replace("-", "").upper()
-    if address and set(address) != {"0"}:
-        print(address)
-        break
-PY
-)
+# This computer's adapter address as the program reads it.
+mac=$(python3 scripts/adapter-address.py)
 if [ -z "$mac" ]; then
   echo "No network adapter with an IP and a hardware address: this computer cannot be registered." >&2
   exit 1

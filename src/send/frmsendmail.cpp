@@ -12,6 +12,7 @@
 #include "app/messages.h"
 #include "app/programfolder.h"
 #include "app/settings.h"
+#include "app/singleline.h"
 #include "app/siteconfig.h"
 #include "core/estimatestore.h"
 #include "grid/modwinapi.h"
@@ -98,6 +99,11 @@ FrmSendMail::FrmSendMail(SecretStore *secretStore, QWidget *parent) : QDialog(pa
     setWindowTitle(QStringLiteral("EMail 전송 v2"));
     setModal(true);
     buildWindow();
+    // Every field of this window is one line: a pasted line break or other
+    // control character is refused as in the other single-line fields.
+    for (QLineEdit *field : findChildren<QLineEdit *>())
+        if (!field->validator())
+            MakeSingleLine(field);
     Form_Load();
 }
 

@@ -1,5 +1,6 @@
 #include "mailrules.h"
 
+#include "app/singleline.h"
 #include "text/cp949.h"
 
 namespace {
@@ -28,7 +29,7 @@ bool LikePattern(const QString &text, const QString &pattern)
 
 bool IsValidMailAddress(const QString &text)
 {
-    if (text.isEmpty())
+    if (text.isEmpty() || HasControlCharacters(text))
         return false;
     const QString t = text.trimmed();
     if (LikePattern(t, QStringLiteral("*@*.")) || LikePattern(t, QStringLiteral("*@.*"))
@@ -135,6 +136,22 @@ std::optional<SendRefusal> FirstSendRefusal(const SendForm &f, const QString &su
     for (const auto &r : required)
         if (r.text.trimmed().isEmpty())
             return SendRefusal{false, QString::fromUtf8(r.message), r.field};
+
+    // Addresses may come from stored settings or the server list as well as
+    // from typing: every one is checked here, whatever its way in.
+    const struct
+    {
+        const QString &text;
+        SendField field;
+    } addresses[] = {
+        {f.sendMail, SendField::SendMail},
+        {f.recMail, SendField::RecMail},
+        {f.ccMail, SendField::CcMail},
+        {f.regCcMail, SendField::None},
+    };
+    for (const auto &a : addresses)
+        if (HasControlCharacters(a.text) && (a.field != SendField::None || f.ccChecked))
+            return SendRefusal{false, QString::fromUtf8(kAddressControlMessage), a.field};
 
     if (f.ccChecked) {
         const bool name = !f.regCcName.trimmed().isEmpty();

@@ -8,10 +8,17 @@
 // check, the send checks in their order, the body and the carbon copies each
 // transport gets.
 
-// False when empty; otherwise, on the trimmed text, true exactly when it does
-// not match "*@*.", "*@.*" or "@*.*", does match "*@*.*", and holds no blank,
-// ";" or "&" ("*" any run of characters).
+// False when empty or when the text holds a control character anywhere (a
+// line break would end the SMTP command it is written into); otherwise, on the
+// trimmed text, true exactly when it does not match "*@*.", "*@.*" or "@*.*",
+// does match "*@*.*", and holds no blank, ";" or "&" ("*" any run of
+// characters).
 bool IsValidMailAddress(const QString &text);
+
+// Refusal of an address that holds a line break, a NUL, a tab or another
+// control character: such an address is never handed to a transport.
+inline const char *const kAddressControlMessage =
+    "메일주소에 줄바꿈이나 제어 문자가 들어 있어 보낼 수 없습니다. 메일주소를 다시 입력하세요.";
 
 // Matches text against a pattern in which only "*" is special (any run of
 // characters, also none).

@@ -6,6 +6,7 @@
 #include "app/programfolder.h"
 #include "app/qttranslations.h"
 #include "app/settings.h"
+#include "app/siteconfig.h"
 #include "app/sspanel.h"
 #include "common/testenv.h"
 
@@ -215,6 +216,27 @@ TEST(FolderLayout, CompanionsOfACopyInItsOwnFolderAreInTheProgramFolder)
     EXPECT_EQ(SitePath(u"site.ini"_qs), base.path() + u"/site.ini"_qs);
     qunsetenv("ORVIN_ESTIMATE_HOME");
     EXPECT_EQ(CompanionPath(u"FloatMsg"_qs), QCoreApplication::applicationDirPath() + u"/FloatMsg"_qs);
+}
+
+// The administrators' account comes from admin.ini where that file stands
+// beside site.ini, and only that account; a copy without it reads site.ini.
+TEST(SiteConfig, AdministratorsAccountLivesInAFileOfItsOwn)
+{
+    testenv::Home home;
+    Ini::Write(home.SitePath(), u"AdminDB"_qs, u"User"_qs, u"from_site"_qs);
+    EXPECT_EQ(SiteDbAccount(u"AdminDB"_qs).user, u"from_site"_qs);
+    EXPECT_EQ(SiteFileRefusal(u"admin.ini"_qs), QString()) << "no file, nothing to refuse";
+
+    const QString admin = home.File(u"admin.ini"_qs);
+    Ini::Write(admin, u"AdminDB"_qs, u"User"_qs, u"from_admin"_qs);
+    Ini::Write(admin, u"AdminDB"_qs, u"Password"_qs, u"admin-secret"_qs);
+    Ini::Write(admin, u"AdminDB"_qs, u"Port"_qs, u"3311"_qs);
+    Ini::Write(admin, u"InhouseDB"_qs, u"User"_qs, u"not_read"_qs);
+    const DbAccount a = SiteDbAccount(u"AdminDB"_qs);
+    EXPECT_EQ(a.user, u"from_admin"_qs);
+    EXPECT_EQ(a.password, u"admin-secret"_qs);
+    EXPECT_EQ(a.port, 3311u);
+    EXPECT_EQ(SiteDbAccount(u"InhouseDB"_qs).user, u"vorn_inhouse"_qs);
 }
 
 TEST(ErrorReport, CommonForm)

@@ -6,6 +6,7 @@
 
 #include "send/externalsender.h"
 #include "send/frmsendmail.h"
+#include "send/mailrules.h"
 #include "send/sendglobals.h"
 #include "send/smtpsender.h"
 
@@ -19,6 +20,8 @@
 #include "common/lowport.h"
 
 #include <QCheckBox>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
@@ -476,6 +479,83 @@ TEST_F(MailWindowTest, SendChecksInTheirOrderWithMessagesAndFocus)
     }
     g_nRestCnt = 999;
     g_sFilePath = pagePath;
+}
+
+// A line break in an address would end the SMTP command it is written into.
+// Typed, pasted, stored or handed to a transport directly: an address with a
+// control character is refused with one message before any connection.
+TEST_F(MailWindowTest, AddressWithControlCharactersIsRefusedBeforeAnyConnection)
+{
+    const QString nul = u"kim@customer.example"_qs + QChar(0) + u"x"_qs;
+    const CheckCase cases[] = {
+        {"RecipientCrLf", [](FrmSendMail &w) { w.TxtRecMail->setText(u"kim@customer.example\r\nRCPT TO:<spy@evil.example>"_qs); }, kAddressControlMessage, "TxtRecMail"},
+        {"RecipientNul", [nul](FrmSendMail &w) { w.TxtRecMail->setText(nul); }, kAddressControlMessage, "TxtRecMail"},
+        {"RecipientTab", [](FrmSendMail &w) { w.TxtRecMail->setText(u"kim@customer.example\t"_qs); }, kAddressControlMessage, "TxtRecMail"},
+        {"SenderCrLf", [](FrmSendMail &w) { w.TxtSendMail->setText(u"estimate@orvinsoft.example\r\n"_qs); }, kAddressControlMessage, "TxtSendMail"},
+        {"CcTab", [](FrmSendMail &w) { w.txtCcName->setText(u"참조"_qs); w.txtCcMail->setText(u"c@a.kr\tx"_qs); }, kAddressControlMessage, "txtCcMail"},
+    };
+    for (const CheckCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto w = window();
+        c.arrange(*w);
+        messages.seen.clear();
+        const int connections = sendenv::Connections();
+        const QStringList before = sendenv::MailFiles();
+        w->BtnSend_Click();
+        ASSERT_EQ(messages.seen.size(), 1u);
+        EXPECT_EQ(messages.seen[0].text, QString::fromUtf8(c.message));
+        QWidget *focus = w->focusWidget();
+        EXPECT_EQ(focus ? focus->objectName() : QString(), QString::fromUtf8(c.focus));
+        EXPECT_NE(w->result(), QDialog::Accepted);
+        EXPECT_EQ(sendenv::Connections(), connections);
+        EXPECT_TRUE(sendenv::NewMail(before).isEmpty());
+    }
+
+    // Pasted, a line break is refused as in every single-line field.
+    {
+        auto w = window();
+        QGuiApplication::clipboard()->setText(u"a@b.kr\r\nRCPT TO:<spy@evil.example>"_qs);
+        for (QLineEdit *field : {w->TxtRecMail, w->TxtReceName, w->txtCcMail, w->txtRegCcMail, w->txtSetup[4]}) {
+            const QString before = field->text();
+            field->paste();
+            EXPECT_EQ(field->text(), before) << field->objectName().toStdString();
+        }
+    }
+
+    // A stored registered copy, ticked.
+    SaveSetting(g_sAppTitle, kConfig, u"CC_NAME"_qs, u"등록"_qs);
+    SaveSetting(g_sAppTitle, kConfig, u"CC_MAIL"_qs, u"r@a.kr\r\nDATA"_qs);
+    SaveSetting(g_sAppTitle, kConfig, u"E-MAIL전송_등록된참조메일"_qs, u"1"_qs);
+    {
+        auto w = window();
+        messages.seen.clear();
+        const int connections = sendenv::Connections();
+        w->BtnSend_Click();
+        ASSERT_EQ(messages.seen.size(), 1u);
+        EXPECT_EQ(messages.seen[0].text, QString::fromUtf8(kAddressControlMessage));
+        EXPECT_EQ(sendenv::Connections(), connections);
+    }
+    SaveSetting(g_sAppTitle, kConfig, u"CC_MAIL"_qs, QString());
+    SaveSetting(g_sAppTitle, kConfig, u"E-MAIL전송_등록된참조메일"_qs, u"0"_qs);
+
+    // The transports themselves, for every other way in (the test mail's
+    // typed address): refused before a connection or a data file.
+    SetSMTPConfig(u"127.0.0.1"_qs, sendenv::SmtpUser(), sendenv::SmtpPassword(), sendenv::SmtpPort(), false);
+    writeFile(home.File(u"VornEmailSender"_qs), "#!/bin/sh\nexit 1\n");
+    QFile::setPermissions(home.File(u"VornEmailSender"_qs), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    for (const QString &address : {u"a@b.kr\r\nRCPT TO:<spy@evil.example>"_qs, nul, u"a@b.kr\t"_qs}) {
+        const int connections = sendenv::Connections();
+        const SendOutcome smtp = CDOSendMail(QuotedMailAddress(QString(), address),
+                                             QuotedMailAddress(QString(), u"me@own.example"_qs), u"t"_qs, u"b"_qs,
+                                             QString(), QString());
+        EXPECT_FALSE(smtp.sent);
+        EXPECT_EQ(smtp.message, QString::fromUtf8(kAddressControlMessage));
+        const SendOutcome external = SendByExternalSender(address, QString(), u"me@own.example"_qs, QString(), u"t"_qs,
+                                                          u"b"_qs, {}, QString(), QString());
+        EXPECT_FALSE(external.sent);
+        EXPECT_EQ(external.message, QString::fromUtf8(kAddressControlMessage));
+        EXPECT_EQ(sendenv::Connections(), connections);
+    }
 }
 
 TEST_F(MailWindowTest, AttachmentLimitComesFromOptions)

@@ -63,9 +63,13 @@ TEST(MailAddress, ValidityTable)
         {"hong@orvin.", false},          {"hong@.orvin.kr", false},   {"@orvin.kr", false},
         {"hong@orvinkr", false},         {"hong @orvin.kr", false},   {"hong;x@orvin.kr", false},
         {"h&g@orvin.kr", false},         {"hong", false},             {"a@b.c", true},
+        // Control characters anywhere, also where trimming would drop them.
+        {"hong@orvin.kr\r\n", false},     {"hong@orvin.kr\r\nRCPT TO:<x@y.kr>", false},
+        {"\thong@orvin.kr", false},       {"hong@orvin.kr\x7f", false},
     };
     for (const auto &[text, valid] : cases)
         EXPECT_EQ(IsValidMailAddress(QString::fromUtf8(text)), valid) << text;
+    EXPECT_FALSE(IsValidMailAddress(u"hong@orvin.kr"_qs + QChar(0)));
 }
 
 TEST(MailAddress, DisplayStringsAndBrackets)

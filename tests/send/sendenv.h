@@ -69,6 +69,14 @@ inline QStringList NewMail(const QStringList &before)
     return out;
 }
 
+// Connections the server has accepted since it started (its connection log
+// beside the mail folder).
+inline int Connections()
+{
+    QFile f(QDir(Env("ORVIN_TEST_SMTP_DIR")).filePath(QStringLiteral("../connections.log")));
+    return f.open(QIODevice::ReadOnly) ? int(f.readAll().count('\n')) : 0;
+}
+
 // The envelope and session facts beside a message.
 inline QJsonObject Envelope(const QString &emlPath)
 {
