@@ -17,7 +17,7 @@ PACKAGES=(
   iproute2
   ccache
   qt6-translations-l10n libsodium-dev
-  cups cups-client cups-bsd printer-driver-cups-pdf poppler-utils
+  cups cups-client cups-bsd printer-driver-cups-pdf poppler-utils cups-filters ghostscript
   ibus ibus-hangul dbus-x11 xdotool
   clang libclang-rt-14-dev
   signify-openbsd openssl

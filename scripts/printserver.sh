@@ -1,17 +1,21 @@
 #!/usr/bin/env bash
 # A private CUPS print server for the demo and the tests: its own configuration
-# folder and unix socket; never the system's cupsd, never systemd. It holds one
+# folder and unix socket; never the system's cupsd, never systemd. It holds a
 # queue named "PDF" that writes every job unchanged to a file (a "file:"
 # device), so the PDF the program sends comes back as it was sent: jobs
-# re-rendered by the cups-pdf backend lose their text to Type 3 glyphs.
+# re-rendered by the cups-pdf backend lose their text to Type 3 glyphs. A
+# second queue, "PS", is a PostScript printer (CUPS's Generic PostScript
+# driver and its real filter chain) that writes the PostScript to a file.
 #
 #   scripts/printserver.sh start   [--dir D]   start it and add the "PDF" queue
 #   scripts/printserver.sh stop    [--dir D]   stop it
 #   scripts/printserver.sh status  [--dir D]   exit 0 when it answers
-#   scripts/printserver.sh env     [--dir D]   print CUPS_SERVER and ORVIN_TEST_PRINT_OUT
+#   scripts/printserver.sh env     [--dir D]   print CUPS_SERVER, ORVIN_TEST_PRINT_OUT
+#                                              and ORVIN_TEST_PS_OUT
 #
 # Default --dir: .local/cups under the checkout. The last job's document is
-# D/out/PDF.pdf. Programs see the queue when CUPS_SERVER names D/cups.sock.
+# D/out/PDF.pdf (D/out/PS.ps on the PostScript queue). Programs see the
+# queues when CUPS_SERVER names D/cups.sock.
 set -euo pipefail
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -42,6 +46,7 @@ sock="$dir/cups.sock"
 pidf="$dir/cupsd.pid"
 
 out="$dir/out/PDF.pdf"
+psout="$dir/out/PS.ps"
 
 find_bin() {
   for b in "$@"; do
@@ -169,7 +174,11 @@ case "$cmd" in
         2>"$dir/log/lpadmin.log" || { cat "$dir/log/lpadmin.log" >&2; exit 1; }
       CUPS_SERVER="$sock" "$LPADMIN" -d PDF
     fi
-    echo "CUPS on $sock (queue PDF writes $out)"
+    if ! CUPS_SERVER="$sock" "$LPSTAT" -p PS >/dev/null 2>&1; then
+      CUPS_SERVER="$sock" "$LPADMIN" -p PS -E -v "file://$psout" -m drv:///sample.drv/generic.ppd \
+        -D "PostScript (file)" 2>>"$dir/log/lpadmin.log" || { cat "$dir/log/lpadmin.log" >&2; exit 1; }
+    fi
+    echo "CUPS on $sock (queue PDF writes $out, queue PS writes $psout)"
     ;;
   stop)
     if [ -f "$pidf" ] && kill -0 "$(cat "$pidf")" 2>/dev/null; then
@@ -187,7 +196,8 @@ case "$cmd" in
   env)
     echo "CUPS_SERVER=$sock"
     echo "ORVIN_TEST_PRINT_OUT=$out"
+    echo "ORVIN_TEST_PS_OUT=$psout"
     ;;
   *)
-    sed -n '2,14p' "$0"; exit 2 ;;
+    sed -n '2,17p' "$0"; exit 2 ;;
 esac

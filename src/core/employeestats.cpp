@@ -40,3 +40,13 @@ PageButtons NavigatePages(int current, int pages)
     b.label = QString::number(c) + QLatin1Char('/') + QString::number(pages);
     return b;
 }
+
+QString StatsSubject(const QDate &from, const QDate &to, StatsStates states, StatsMeasure measure)
+{
+    const QString which = states == StatsStates::Issued       ? QStringLiteral("발행")
+                          : states == StatsStates::Contracted ? QStringLiteral("계약")
+                                                              : QStringLiteral("발행·계약");
+    return QStringLiteral("직원 통계 | %1 ~ %2 | %3 | %4")
+        .arg(from.toString(QStringLiteral("yyyy-MM-dd")), to.toString(QStringLiteral("yyyy-MM-dd")),
+             measure == StatsMeasure::Amount ? QStringLiteral("견적 금액") : QStringLiteral("견적 건수"), which);
+}

@@ -25,6 +25,9 @@ QString EmployeeStatsSql(const QDate &from, const QDate &to, StatsStates states,
 // rounded to a whole number, halves to the even neighbour ("2.5" -> 2,
 // "3.5" -> 4). A text that is not a number is 0.
 double StatsValue(const QString &text);
+// The line printed under the chart's title: what it counts, over which
+// period, which estimates ("직원 통계 | 2026-07-01 ~ 2026-07-15 | 견적 금액 | 계약").
+QString StatsSubject(const QDate &from, const QDate &to, StatsStates states, StatsMeasure measure);
 
 // The page buttons for page current of pages: the page actually shown
 // (brought into 1..pages), whether "<" and ">" are enabled, and the text of

@@ -3,6 +3,7 @@
 #include "core/employeestats.h"
 #include "core/estimatestore.h"
 #include "estimate/frmvorngraph.h"
+#include "graph/ucvorngraph.h"
 
 #include "app/appservices.h"
 #include "app/globals.h"
@@ -140,6 +141,7 @@ void FrmGraph_Select::btnSelect_Click(int index)
     graph->ClearGraph();
 
     const StatsMeasure measure = optSelect[1]->isChecked() ? StatsMeasure::Amount : StatsMeasure::Count;
+    graph->VornGraph->SetSubject(StatsSubject(from, to, StatsStates(index), measure));
     RecordSet rs;
     const Result read = EstimateStore::ReadEmployeeStats(from, to, StatsStates(index), measure, rs);
     if (read.ok() && rs.RecordCount() > 0) {

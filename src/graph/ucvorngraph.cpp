@@ -1,9 +1,11 @@
 #include "ucvorngraph.h"
 
 #include "graph/graphchart.h"
+#include "textfit/textfit.h"
 
 #include <QChartView>
 #include <QComboBox>
+#include <QFontMetricsF>
 #include <QGraphicsLayout>
 #include <QGraphicsScene>
 #include <QGuiApplication>
@@ -105,14 +107,34 @@ void ucVornGraph::FillDataUnits(QComboBox *box) const
 void ucVornGraph::RenderPage(QPainter &painter, const QRectF &rect, const QString &title) const
 {
     painter.save();
+    painter.setPen(Qt::black);
+    double top = rect.top();
+    // One heading line, centred in a band of the page's width; a text too
+    // long for it is set by the rule of every printed page.
+    auto heading = [&](const QString &text, QFont f, double size, double band) {
+        const TextMeasure m = FontMeasure(f, painter.device(), 1);
+        const QRectF box(rect.left(), top, rect.width(), band);
+        top += band;
+        if (text.isEmpty())
+            return;
+        const FittedText fitted = FitText(text, box.width(), box.height(), size, m);
+        f.setPointSizeF(fitted.size);
+        painter.setFont(f);
+        const QFontMetricsF fm(f, painter.device());
+        for (const PlacedLine &line : PlaceFitted(fitted, box, FitAlign::Centre, box.center().y(), m))
+            painter.drawText(QPointF(line.x, line.y + fm.ascent()), line.text);
+    };
     QFont titleFont = font();
     titleFont.setPointSize(16);
     titleFont.setBold(true);
-    painter.setFont(titleFont);
-    const qreal titleHeight = QFontMetricsF(titleFont, painter.device()).height() * 2;
-    painter.setPen(Qt::black);
-    painter.drawText(QRectF(rect.left(), rect.top(), rect.width(), titleHeight), Qt::AlignCenter, title);
+    heading(title, titleFont, 16, QFontMetricsF(titleFont, painter.device()).height() * 2);
+    if (!m_subject.isEmpty()) {
+        QFont subjectFont = font();
+        subjectFont.setPointSize(11);
+        heading(m_subject, subjectFont, 11, QFontMetricsF(subjectFont, painter.device()).height() * 1.8);
+    }
     painter.restore();
+    const qreal titleHeight = top - rect.top();
 
     // A chart of its own for the paper, laid out at the size it is drawn.
     const QRectF chartRect(rect.left(), rect.top() + titleHeight, rect.width(), rect.height() - titleHeight);

@@ -38,8 +38,12 @@ public:
     PrintResult PrintGraph(const QString &title, const QString &printerName = QString());
     // The same page on a printer that is ready to use (one page).
     bool PrintPage(QPrinter &printer, const QString &title) const;
-    // Draws the title and the chart into rect (device units of painter).
+    // Draws the title, the subject line and the chart into rect (device
+    // units of painter).
     void RenderPage(QPainter &painter, const QRectF &rect, const QString &title) const;
+    // What the chart shows (period and measure), printed under the title.
+    void SetSubject(const QString &subject) { m_subject = subject; }
+    const QString &Subject() const { return m_subject; }
 
     // Fill a list with the chart type names / unit names; their indexes are
     // the values of SetGraphType / SetDataUnit.
@@ -77,6 +81,7 @@ private:
     std::vector<GraphPoint> m_points;
     GraphOptions m_options;
     int m_page = 1;
+    QString m_subject;
     QChartView *m_view = nullptr;
     GraphChart *m_chart = nullptr;
 };

@@ -144,6 +144,7 @@ void FrmSPPrint_PageSetup::cmdOK_Click()
         ps.marginTop = twips(inches[2]);
         ps.marginBottom = twips(inches[3]);
         ps.orientation = porientation[1]->isChecked() ? 2 : 1;
+        ps.orientationFits = false; // the user's choice from now on
     }
     // Stored in the order top, bottom, left, right.
     for (int i : {2, 3, 0, 1})

@@ -128,6 +128,7 @@ void SetupSpreadPrint(const SpreadPrintArgs &args, const QString &today)
     ps.marginRight = twips(NumberSetting(QStringLiteral("PrintMarginRight"), args.fRight));
     const int orientation = int(NumberSetting(QStringLiteral("PrintOrientation"), args.printOT));
     ps.orientation = orientation == 2 ? 2 : 1;
+    ps.orientationFits = GetPrintSetting(QStringLiteral("PrintOrientation"), QString()).trimmed().isEmpty();
 
     ps.header = SpreadHeaderText(args.sTitle, args.sHeadLeft, args.sHeadCenter, args.sTitleFont);
     ps.footer = SpreadFooterText(args.sPrintFootText, args.bPrintFoot, args.bPageView, args.bPageFootView,

@@ -2,6 +2,7 @@
 
 #include "app/sspanel.h"
 #include "grid/spreadgrid.h"
+#include "textfit/textfit.h"
 
 #include <QFontMetricsF>
 #include <QImage>
@@ -100,6 +101,23 @@ std::vector<double> PrintLineHeights(const PrintCodeText &text)
 
 SpreadPageLayout SpreadPageLayout::Compute(const SpreadGrid &grid, const QPageSize &paper)
 {
+    const SpreadPrintSettings &ps = grid.PrintSettings();
+    const bool own = ps.orientation == 2;
+    SpreadPageLayout l = Lay(grid, paper, own);
+    if (ps.orientationFits && ps.scalingMethod == 0 && l.ColBandCount() > 1) {
+        // Nothing chosen for the window: the other orientation when it
+        // holds the columns on fewer pages across, or more of them on the
+        // first page (the list's amounts beside its names).
+        SpreadPageLayout turned = Lay(grid, paper, !own);
+        if (turned.ColBandCount() < l.ColBandCount()
+            || (turned.ColBandCount() == l.ColBandCount() && turned.ColsOnPage(0).size() > l.ColsOnPage(0).size()))
+            return turned;
+    }
+    return l;
+}
+
+SpreadPageLayout SpreadPageLayout::Lay(const SpreadGrid &grid, const QPageSize &paper, bool landscape)
+{
     SpreadPageLayout l;
     const SpreadPrintSettings &ps = grid.PrintSettings();
     const SpreadModel *m = grid.Model();
@@ -158,7 +176,7 @@ SpreadPageLayout SpreadPageLayout::Compute(const SpreadGrid &grid, const QPageSi
         l.m_right = ps.marginRight / kTwipsPerPoint;
         l.m_top = ps.marginTop / kTwipsPerPoint;
         l.m_bottom = ps.marginBottom / kTwipsPerPoint;
-        l.m_landscape = ps.orientation == 2;
+        l.m_landscape = landscape;
     }
     l.m_paper = l.m_landscape ? portrait.transposed() : portrait;
 
@@ -383,8 +401,10 @@ public:
         QString shown = text;
         if (fm.horizontalAdvance(shown) > tr.width() && shown.contains(QLatin1String("  ")))
             shown = shown.simplified();
-        if (fm.horizontalAdvance(shown) > tr.width())
-            shown = fm.elidedText(shown, Qt::ElideRight, tr.width());
+        if (fm.horizontalAdvance(shown) > tr.width()) {
+            FittedCell(QRectF(tr.left(), r.top(), tr.width(), r.height()), shown, f, hAlign, vAlign);
+            return;
+        }
         const double w = fm.horizontalAdvance(shown);
         const double x = hAlign == TypeHAlignRight ? tr.right() - w
                                                    : (hAlign == TypeHAlignCenter ? tr.center().x() - w / 2 : tr.left());
@@ -392,6 +412,28 @@ public:
                          : vAlign == TypeVAlignBottom ? r.bottom() - fm.descent()
                                                       : r.center().y() - fm.height() / 2 + fm.ascent();
         DrawWords(p, QPointF(x, y), shown, fm);
+    }
+
+    // A text too wide for its cell, set by the rule of every printed page:
+    // smaller, then on two lines where the row is tall enough, then cut
+    // short with "…".
+    void FittedCell(const QRectF &box, const QString &text, const QFont &f, int hAlign, int vAlign)
+    {
+        const TextMeasure measure = FontMeasure(f, p.device(), 1);
+        const FittedText fitted = FitText(text, box.width(), box.height(), f.pointSizeF(), measure);
+        QFont small = f;
+        small.setPointSizeF(fitted.size);
+        p.setFont(small);
+        const QFontMetricsF fm(small, p.device());
+        const FitAlign align = hAlign == TypeHAlignRight    ? FitAlign::Right
+                               : hAlign == TypeHAlignCenter ? FitAlign::Centre
+                                                            : FitAlign::Left;
+        const double centreY = fitted.lines.size() > 1 || vAlign == TypeVAlignCenter
+            ? box.center().y()
+            : vAlign == TypeVAlignTop ? box.top() + fm.height() / 2
+                                      : box.bottom() - fm.height() / 2;
+        for (const PlacedLine &line : PlaceFitted(fitted, box, align, centreY, measure))
+            DrawWords(p, QPointF(line.x, line.y + fm.ascent()), line.text, fm);
     }
 
     void Page(int page)

@@ -22,6 +22,10 @@ struct SpreadPrintSettings
 {
     int marginLeft = 720, marginRight = 720, marginTop = 720, marginBottom = 720;
     int orientation = 1;
+    // No orientation is stored for the window: the layout turns the paper
+    // when the other orientation holds the columns on fewer pages across,
+    // or as many pages but more columns on the first.
+    bool orientationFits = false;
     QString header, footer;
     bool colHeaders = true;
     bool rowHeaders = true;
@@ -49,7 +53,7 @@ class SpreadPageLayout
 {
 public:
     // Lays the grid out with its present print settings on paper of this
-    // size (portrait dimensions; the settings turn it). A grid whose print
+    // size (portrait dimensions; the settings turn it, see orientationFits). A grid whose print
     // type is CellRange is laid out over that block alone.
     static SpreadPageLayout Compute(const SpreadGrid &grid, const QPageSize &paper = QPageSize(QPageSize::A4));
 
@@ -100,6 +104,8 @@ public:
     const std::vector<double> &HeaderRowPoints() const { return m_headerRowPoints; }
 
 private:
+    static SpreadPageLayout Lay(const SpreadGrid &grid, const QPageSize &paper, bool landscape);
+
     QSizeF m_paper;
     bool m_landscape = false;
     double m_scale = 1;

@@ -2,8 +2,11 @@
 
 #include "app/messages.h"
 #include "text/cp949.h"
+#include "textfit/textfit.h"
 
 #include <QPrinterInfo>
+#include <QRectF>
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -37,6 +40,107 @@ int PictureWidth(int width)
 {
     const int half = int(std::nearbyint(width / 2.0));
     return std::max(1, half);
+}
+
+double UnitsPerMm(int scaleMode)
+{
+    switch (scaleMode) {
+    case ScaleModes::Inch: return 1 / 25.4;
+    case ScaleModes::Centimeter: return 0.1;
+    default: return 1;
+    }
+}
+
+// A position argument in surface units, as SetPrintPos places it.
+double SurfaceX(const PrnState &s, double x)
+{
+    return s.PrnOffsetX + (s.PrnLineMode ? x / 15 : x);
+}
+
+double SurfaceY(const PrnState &s, double y)
+{
+    return s.PrnOffsetY + (s.PrnLineMode ? y / 6 : y);
+}
+
+// The box less the margin at its sides, in surface units. A line of text is
+// as tall as its em box, whose ascent and descent already keep the glyphs
+// off the rules above and below.
+QRectF InnerBox(const PrnState &s, const PrnBox &box)
+{
+    const double m = kPrnBoxMarginMm * UnitsPerMm(s.PrnTarget->ScaleMode);
+    return QRectF(QPointF(SurfaceX(s, box.x1) + m, SurfaceY(s, box.y1)),
+                  QPointF(SurfaceX(s, box.x2) - m, SurfaceY(s, box.y2)));
+}
+
+TextMeasure SurfaceMeasure(PrintSurface &t)
+{
+    TextMeasure m;
+    m.width = [&t](const QString &text, double size) {
+        const double own = t.FontSize;
+        t.FontSize = size;
+        const double w = t.TextWidth(text);
+        t.FontSize = own;
+        return w;
+    };
+    m.height = [&t](double size) {
+        const double own = t.FontSize;
+        t.FontSize = size;
+        const double h = t.TextHeight(QString());
+        t.FontSize = own;
+        return h;
+    };
+    return m;
+}
+
+// What of a text drawn at x shows: the text without its blanks at either end,
+// and where it starts.
+struct Visible
+{
+    QString text;
+    double left = 0, width = 0;
+};
+
+Visible VisiblePart(PrintSurface &t, const QString &text, double x)
+{
+    qsizetype first = 0, last = text.size();
+    while (first < last && text.at(first) == QLatin1Char(' '))
+        ++first;
+    while (last > first && text.at(last - 1) == QLatin1Char(' '))
+        --last;
+    Visible v;
+    v.text = text.mid(first, last - first);
+    v.left = x + t.TextWidth(text.left(first));
+    v.width = t.TextWidth(v.text);
+    return v;
+}
+
+// Whether a text printed with its top-left corner at (x, top) lies inside
+// inner: its advance across, its glyphs up and down (the em box reaches
+// below most glyphs, and the layouts set lines closer than it).
+bool Inside(PrintSurface &t, const QRectF &inner, const Visible &v, double top)
+{
+    constexpr double eps = 1e-6;
+    const double touch = kPrnInkTouchMm * UnitsPerMm(t.ScaleMode);
+    const QRectF ink = t.InkBounds(v.text);
+    return v.left >= inner.left() - eps && v.left + v.width <= inner.right() + eps
+        && top + ink.top() >= inner.top() - touch && top + ink.bottom() <= inner.bottom() + touch;
+}
+
+// Sets text anew into inner: the fitting rule, then each line at its place.
+void DrawFitted(PrintSurface &t, QRectF inner, const QString &text, FitAlign align, double centreY)
+{
+    const TextMeasure m = SurfaceMeasure(t);
+    const FittedText fitted = FitText(text, std::max(0.0, inner.width()), std::max(0.0, inner.height()), t.FontSize, m);
+    const double own = t.FontSize;
+    t.FontSize = fitted.size;
+    t.TextRefitted = true;
+    for (const PlacedLine &line : PlaceFitted(fitted, inner, align, centreY, m)) {
+        t.CurrentX = line.x;
+        t.CurrentY = line.y;
+        t.Print(line.text);
+    }
+    t.TextRefitted = false;
+    t.FontSize = own;
 }
 
 } // namespace
@@ -302,4 +406,86 @@ void PrintLineStyled(double x1, double y1, double x2, double y2, int width, long
     t->DrawWidth = s.PrnToPrinter ? width : PictureWidth(width);
     t->DrawStyle = drawStyle;
     t->Line(x1, y1, x2, y2, color, !lineOnly);
+}
+
+void PrintTextFit(const PrnBox &box, double y, double x, const QString &text, int fontSize, bool bold, int align,
+                  double x2)
+{
+    PrnState &s = State();
+    PrintSurface *t = s.PrnTarget;
+    if (!t)
+        return;
+    if (fontSize != 0)
+        SetPrintFont(fontSize, -1);
+    t->FontBold = s.PrnToPrinter ? bold : false;
+
+    // Where PrintText_abs would put it.
+    double ax = x;
+    if (!(y == 0 && x == 0)) {
+        double w = PrnTextWidth(text);
+        if (s.PrnLineMode)
+            w *= 14.284;
+        if (align == 1)
+            ax = x + ((x2 - x) - w) / 2;
+        else if (align == 2)
+            ax = x2 - w;
+    }
+    const QRectF inner = InnerBox(s, box);
+    const double top = SurfaceY(s, y);
+    const double h = t->TextHeight(text);
+    const Visible v = VisiblePart(*t, text, SurfaceX(s, ax));
+    if (v.text.isEmpty() || Inside(*t, inner, v, top)) {
+        PrintText_abs(y, x, text, 0, bold, align, x2);
+        return;
+    }
+    const int how = box.refitAlign >= 0 ? box.refitAlign : align;
+    // A left-aligned text keeps its own start where the box allows (item
+    // names under their column's caption); the others use the whole box.
+    QRectF room = inner;
+    if (how == 0)
+        room.setLeft(std::clamp(v.left, inner.left(), inner.right()));
+    DrawFitted(*t, room, v.text, how == 0 ? FitAlign::Left : how == 2 ? FitAlign::Right : FitAlign::Centre,
+               top + h / 2);
+}
+
+void PrintLinesFit(const PrnBox &box, const QStringList &lines, const std::vector<double> &ys, double x,
+                   const QString &whole)
+{
+    PrnState &s = State();
+    PrintSurface *t = s.PrnTarget;
+    if (!t)
+        return;
+    const QRectF inner = InnerBox(s, box);
+    const double h = t->TextHeight(whole);
+    // Lines beyond the rows given are left out, as PrintText2Line does.
+    const qsizetype shown = std::min(lines.size(), qsizetype(ys.size()));
+    bool fits = true;
+    for (qsizetype i = 0; fits && i < shown; ++i) {
+        const Visible v = VisiblePart(*t, lines[i], SurfaceX(s, x));
+        fits = v.text.isEmpty() || Inside(*t, inner, v, SurfaceY(s, ys[size_t(i)]));
+    }
+    if (fits) {
+        for (qsizetype i = 0; i < shown; ++i) {
+            SetPrintPos(ys[size_t(i)], x);
+            t->Print(lines[i]);
+        }
+        return;
+    }
+    const Visible v = VisiblePart(*t, whole, SurfaceX(s, x));
+    QRectF room = inner;
+    room.setLeft(std::clamp(v.left, inner.left(), inner.right()));
+    DrawFitted(*t, room, v.text, FitAlign::Left, SurfaceY(s, ys.empty() ? 0 : ys.front()) + h / 2);
+}
+
+void PrintText2LineFit(const PrnBox &box, const QString &text, int wrapBytes, double y, double x)
+{
+    PrnState &s = State();
+    if (!s.PrnTarget)
+        return;
+    s.PrnTarget->FontBold = false; // as PrintText2Line sets it
+    const QStringList lines = SplitByBytes(text, wrapBytes);
+    if (lines.size() >= 2)
+        PrintLinesFit(box, lines, {y - 0.3, y + 0.7}, x, text);
+    else
+        PrintLinesFit(box, lines, {y + 0.2}, x, text);
 }

@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QString>
 #include <QStringList>
+#include <vector>
 
 // The millimetre print engine: the one layer that draws on paper or on a page
 // picture. It keeps one current surface per process (a new PrnInit replaces
@@ -48,6 +49,37 @@ void SetPrintFont(int size, int boldMode);
 // printer.
 void PrintText_abs(double y, double x, const QString &text, int fontSize = 0, bool bold = false, int align = 0,
                    double x2 = 0, int wrapBytes = 0, double spacing = 0);
+// The cell a text must stay inside, in the units of the positions passed with
+// it (scale units, or lines and columns in line mode; offsets are added).
+// refitAlign: how a text that had to be set anew sits in the cell (-1: as
+// its own alignment; 0 left, 1 centre, 2 right).
+struct PrnBox
+{
+    double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    int refitAlign = -1;
+};
+// Room kept between a text and the rules at the sides of its cell, in
+// millimetres.
+inline constexpr double kPrnBoxMarginMm = 0.35;
+// How far a glyph's lowest or highest stroke may reach onto the rule above
+// or below its cell, in millimetres: the statement's two-line product names,
+// set as the form gives them, touch the item rule under them by 0.1 mm.
+inline constexpr double kPrnInkTouchMm = 0.15;
+// PrintText_abs for a text that must stay inside box (less the margin). A
+// text that fits where PrintText_abs puts it (its blanks at either end not
+// counted) is drawn exactly so; one that does not is set into the box by the
+// fitting rule: smaller, then on two lines, then cut short with "…". The
+// font size is the text's own again afterwards.
+void PrintTextFit(const PrnBox &box, double y, double x, const QString &text, int fontSize = 0, bool bold = false,
+                  int align = 0, double x2 = 0);
+// The lines of one text, each printed left at x on its row of ys (lines
+// beyond ys are left out), when each fits inside box; otherwise the whole
+// text set into box by the fitting rule, around the first line's place.
+void PrintLinesFit(const PrnBox &box, const QStringList &lines, const std::vector<double> &ys, double x,
+                   const QString &whole);
+// PrintText2Line for a text that must stay inside box: the same placement when
+// its lines (two at most) fit there, otherwise the fitting rule over the box.
+void PrintText2LineFit(const PrnBox &box, const QString &text, int wrapBytes, double y, double x);
 // A line, or the unfilled box with these corners, width in device pixels
 // (halved on a page picture, at least 1).
 void PrintLine_abs(double y1, double x1, double y2, double x2, int width = 1, long color = 0, bool isBox = false);

@@ -6,6 +6,7 @@
 #include "text/cp949.h"
 
 #include <QDate>
+#include <QPainter>
 #include <cmath>
 #include <mutex>
 
@@ -84,12 +85,31 @@ void Text(double y, double x, const QString &text, int size, bool bold, int alig
     PrintText_abs(y, x, text, size, bold, align, x2);
 }
 
+// The picture as it looks on white paper, without an alpha channel. A page
+// that carries transparency (Qt writes a soft mask for an image with alpha)
+// is flattened into one bitmap by a printer's PostScript conversion: no
+// fonts, no vector text. The pages draw their pictures first, on the blank
+// paper, so composing them onto white keeps their look everywhere.
+QImage OnWhite(const QImage &picture)
+{
+    if (picture.isNull() || !picture.hasAlphaChannel())
+        return picture;
+    QImage out(picture.size(), QImage::Format_RGB32);
+    out.setDotsPerMeterX(picture.dotsPerMeterX());
+    out.setDotsPerMeterY(picture.dotsPerMeterY());
+    out.fill(Qt::white);
+    QPainter p(&out);
+    p.drawImage(0, 0, picture);
+    p.end();
+    return out;
+}
+
 QImage LoadPicture(const QString &key)
 {
     const QString file = SiteValue(QStringLiteral("Print"), key);
     if (file.isEmpty())
         return QImage();
-    return QImage(SitePath(file));
+    return OnWhite(QImage(SitePath(file)));
 }
 
 void DrawFixedPart(const Estimate *estimate, int lw, const QString &noteText)
@@ -114,72 +134,88 @@ void DrawFixedPart(const Estimate *estimate, int lw, const QString &noteText)
         Text(c.y, c.x, QString::fromUtf8(c.text), c.size, c.bold, c.align, c.x2);
 }
 
+// A data text that must stay inside its cell (millimetres, rules around it).
+void Fit(const PrnBox &box, double y, double x, const QString &text, int size, bool bold, int align = 0,
+         double x2 = 0)
+{
+    PrintTextFit(box, y, x, text, size, bold, align, x2);
+}
+
 void DrawHeader(const Estimate &e, int lw)
 {
-    Text(32, 16, QStringLiteral("NO. ") + e.serial, 10, true, 1, 57);
+    Fit({16, 30, 57, 37}, 32, 16, QStringLiteral("NO. ") + e.serial, 10, true, 1, 57);
     PrintLine_abs(37, 16, 37, 57, lw);
 
-    // Contact lines: one under the other, empty fields take no line.
+    // Contact lines: one under the other, empty fields take no line. Left of
+    // the title's rule and the supplier box.
     double y = 39;
     const std::pair<const char *, const QString *> contacts[] = {
         {"T : ", &e.rTel}, {"H : ", &e.rUserHp}, {"F : ", &e.rFax}, {"@ : ", &e.rEmail}};
     for (const auto &[label, value] : contacts) {
         if (value->isEmpty())
             continue;
-        Text(y, 18, QString::fromUtf8(label) + *value, 10, false);
+        Fit({16, y - 0.1, 80, y + 3.6}, y, 18, QString::fromUtf8(label) + *value, 10, false);
         y += 3.5;
     }
 
-    Text(60, 20, FormatEstimateDate(e.date), 10, true, 1, 73);
+    Fit({20, 53, 73, 65}, 60, 20, FormatEstimateDate(e.date), 10, true, 1, 73);
     PrintLine_abs(65, 20, 65, 73, lw);
     Text(70.5, 71, QStringLiteral("귀하"), 13, true);
-    Text(70.5, 20, e.rPrintName, ByteLen(e.rPrintName) >= 21 ? 9 : 13, true, 1, 71);
+    Fit({20, 65.2, 71, 76.5}, 70.5, 20, e.rPrintName, ByteLen(e.rPrintName) >= 21 ? 9 : 13, true, 1, 71);
     PrintLine_abs(76.5, 20, 76.5, 80, lw);
     if (!e.rName.isEmpty())
-        Text(78, 20, QStringLiteral("수신자 : ") + e.rName + QStringLiteral(" 님"), 10, false, 1, 71);
+        Fit({20, 76.6, 71, 82.9}, 78, 20, QStringLiteral("수신자 : ") + e.rName + QStringLiteral(" 님"), 10, false, 1,
+            71);
     Text(83, 20, QStringLiteral("아래와 같이 견적합니다."), 11, true);
-    Text(84, 68, QStringLiteral("(유효기간:") + e.effectDate + QStringLiteral(" 이내)"), 8, false);
+    Fit({67.6, 83, 100, 90}, 84, 68, QStringLiteral("(유효기간:") + e.effectDate + QStringLiteral(" 이내)"), 8, false);
 
-    Text(50, 125.9, e.sSerial, 10, true, 1, 193);
-    Text(57, 125.9, e.sName, 10, true, 1, 161);
-    Text(57, 171, e.sCaptain, 10, true);
+    Fit({125.9, 48, 193, 55}, 50, 125.9, e.sSerial, 10, true, 1, 193);
+    // Centred up to 161 as ever, but the rule before "성명" stands at 160.
+    Fit({125.9, 55, 160, 62}, 57, 125.9, e.sName, 10, true, 1, 161);
+    Fit({169, 55, 193, 62}, 57, 171, e.sCaptain, 10, true);
     const qsizetype pair = e.sAddr.indexOf(QLatin1String("  "));
     if (pair >= 0) {
-        Text(65, 125.9, e.sAddr.left(pair), 9, false, 1, 193);
-        Text(70, 125.9, e.sAddr.mid(pair + 2), 9, false, 1, 193);
+        Fit({125.9, 62, 193, 69.5}, 65, 125.9, e.sAddr.left(pair), 9, false, 1, 193);
+        Fit({125.9, 69.5, 193, 76}, 70, 125.9, e.sAddr.mid(pair + 2), 9, false, 1, 193);
     } else {
-        Text(67.5, 125.9, e.sAddr, 9, false, 1, 193);
+        Fit({125.9, 62, 193, 76}, 67.5, 125.9, e.sAddr, 9, false, 1, 193);
     }
-    Text(78, 125.9, e.sUptae, 10, false, 1, 143);
-    Text(78, 152, e.sJongmok, 10, false, 1, 193);
-    Text(85, 125.9, e.sTel, 10, false, 1, 161);
-    Text(85, 169, e.sUserName, 10, true, 1, 193);
+    Fit({125.9, 76, 143, 83}, 78, 125.9, e.sUptae, 10, false, 1, 143);
+    Fit({152, 76, 193, 83}, 78, 152, e.sJongmok, 10, false, 1, 193);
+    Fit({125.9, 83, 160, 90}, 85, 125.9, e.sTel, 10, false, 1, 161);
+    Fit({169, 83, 193, 90}, 85, 169, e.sUserName, 10, true, 1, 193);
 
-    Text(96, 20, QStringLiteral("공급가액 : ") + FormatAmount(e.supply), 10, false);
-    Text(96, 70, QStringLiteral("부가세 : ") + FormatAmount(e.tax), 10, false);
-    Text(95, 115, QStringLiteral("합 계 : "), 15, true);
+    Fit({16, 90, 69, 105}, 96, 20, QStringLiteral("공급가액 : ") + FormatPrintAmount(e.supply), 10, false);
+    Fit({69, 90, 115, 105}, 96, 70, QStringLiteral("부가세 : ") + FormatPrintAmount(e.tax), 10, false);
+    const QString sumLabel = QStringLiteral("합 계 : ");
+    Text(95, 115, sumLabel, 15, true);
     // The Won sign; a Korean code-page font shows it for the backslash.
-    Text(95, 115, QStringLiteral("₩ ") + FormatAmount(e.total) + QStringLiteral(" 원"), 15, true, 2, 183);
-    Text(200.5, 137, FormatAmount(e.supply), 13, false, 2, 163);
+    Fit({115 + PrnTextWidth(sumLabel), 90, 193, 105}, 95, 115,
+        QStringLiteral("₩ ") + FormatPrintAmount(e.total) + QStringLiteral(" 원"), 15, true, 2, 183);
+    Fit({137, 198, 165, 208}, 200.5, 137, FormatPrintAmount(e.supply), 13, false, 2, 163);
 
+    // Each remark line between the rules and the lines around it.
     constexpr double kBigoY[] = {210, 218, 225, 232, 239, 246, 253};
+    constexpr double kBigoTop[] = {208, 215, 225, 232, 239, 246, 253};
     for (int i = 0; i < 7; ++i)
-        Text(kBigoY[i], 18, e.bigo[i], 10, true);
-    Text(260, 18, e.bigo[7], 14, true);
-    Text(267, 16, e.bigo[8], 10, true, 1, 193);
+        Fit({16, kBigoTop[i], 193, i < 6 ? kBigoY[i + 1] : 260}, kBigoY[i], 18, e.bigo[i], 10, true);
+    Fit({16, 260, 193, 265}, 260, 18, e.bigo[7], 14, true);
+    Fit({16, 265, 193, 272}, 267, 16, e.bigo[8], 10, true, 1, 193);
 }
 
 void DrawItems(const std::vector<EstimateLine> &items, const QString &noteText)
 {
     int r = 0;
     for (const EstimateLine &item : items) {
+        const double top = 112 + r * kRow;
         const double y = ItemRowY(r++);
-        Text(y, 18, item.name, 10, false);
-        Text(y, 68.5, item.stand, 10, false, 1, 96.5);
-        Text(y, 96.5, FormatAmount(item.count), 10, false, 1, 113);
-        Text(y, 113, FormatAmount(item.price), 10, false, 2, 135);
-        Text(y, 137, FormatAmount(item.supply), 10, false, 2, 163);
-        Text(y, 166, item.bigo, 10, false);
+        const double bottom = top + kRow;
+        Fit({16, top, 68.5, bottom}, y, 18, item.name, 10, false);
+        Fit({68.5, top, 96.5, bottom}, y, 68.5, item.stand, 10, false, 1, 96.5);
+        Fit({96.5, top, 113, bottom}, y, 96.5, FormatPrintAmount(item.count), 10, false, 1, 113);
+        Fit({113, top, 137, bottom}, y, 113, FormatPrintAmount(item.price), 10, false, 2, 135);
+        Fit({137, top, 165, bottom}, y, 137, FormatPrintAmount(item.supply), 10, false, 2, 163);
+        Fit({165, top, 193, bottom}, y, 166, item.bigo, 10, false);
     }
     Text(ItemRowY(r), 18, QStringLiteral("~ 이하여백 ~"), 10, false, 1, 68.5);
 
@@ -187,8 +223,10 @@ void DrawItems(const std::vector<EstimateLine> &items, const QString &noteText)
         return;
     const QStringList lines = NoteLines(noteText);
     const int n = int(lines.size());
-    for (int i = 0; i < n; ++i)
-        Text((i - n + 12) * 7.17 + 114, 18, lines[i], 10, false);
+    for (int i = 0; i < n; ++i) {
+        const double y = (i - n + 12) * 7.17 + 114;
+        Fit({16, y - 2, 193, y - 2 + kRow}, y, 18, lines[i], 10, false);
+    }
 }
 
 void Draw(PrintSurface *target, const Estimate *estimate, long lineWidth, const QString &noteText)
@@ -215,6 +253,17 @@ QString FormatAmount(Amount amount)
     for (qsizetype i = digits.size() - 3; i > 0; i -= 3)
         digits.insert(i, QLatin1Char(','));
     return cents < 0 && units != 0 ? QLatin1Char('-') + digits : digits;
+}
+
+QString FormatPrintAmount(Amount amount)
+{
+    const std::int64_t cents = amount.Cents();
+    if (cents % 100 == 0)
+        return FormatAmount(amount);
+    const std::uint64_t magnitude = cents < 0 ? std::uint64_t(0) - std::uint64_t(cents) : std::uint64_t(cents);
+    const QString whole = FormatAmount(Amount::FromCents(std::int64_t(magnitude / 100 * 100)));
+    return (cents < 0 ? QStringLiteral("-") : QString()) + whole + QLatin1Char('.')
+        + QStringLiteral("%1").arg(int(magnitude % 100), 2, 10, QLatin1Char('0'));
 }
 
 QString FormatEstimateDate(const QString &isoDate)

@@ -10,7 +10,8 @@
 // The site's pictures for the estimate page: the company logo, the logo used
 // when the supplier is the alternate trade name, and the seal. Files in the
 // program folder named in site.ini ([Print] Logo, AlternateLogo, Seal); a
-// missing file is a null image (nothing is painted).
+// missing file is a null image (nothing is painted). Each is composed onto
+// white: a picture with transparency would make a printer flatten the page.
 struct EstimatePictures
 {
     QImage logo, alternateLogo, seal;
@@ -34,6 +35,10 @@ Result PrintEstimate(PrintSurface *target, long estimCode, long lineWidth, const
 // "#,##0": thousands separated by commas, rounded half away from zero to a
 // whole number.
 QString FormatAmount(Amount amount);
+// An amount as the printed pages show it: "#,##0" when it is whole, with its
+// two decimals ("#,##0.00") when it has cents, so that a line multiplies out
+// on paper as it does in the store.
+QString FormatPrintAmount(Amount amount);
 // "yyyy 년  mm 월  dd 일" of "yyyy-mm-dd" (other texts unchanged).
 QString FormatEstimateDate(const QString &isoDate);
 // Y of item row r (0-based): 112 + r x 86/12 + 2.

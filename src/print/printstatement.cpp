@@ -10,6 +10,7 @@
 #include <QDate>
 #include <QRegularExpression>
 #include <cmath>
+#include <tuple>
 
 namespace {
 
@@ -176,28 +177,58 @@ QString StatementDate(const QString &isoDate)
         .arg(d.day(), 2, 10, QLatin1Char('0'));
 }
 
+// A cell of the form (cm from the origin) in the data's rows and columns.
+PrnBox Cell(double x1, double y1, double x2, double y2, int refitAlign = -1)
+{
+    constexpr double cols = 15 / 2.54, rows = 6 / 2.54;
+    return PrnBox{(kX0 + x1) * cols, (kY0 + y1) * rows, (kX0 + x2) * cols, (kY0 + y2) * rows, refitAlign};
+}
+
+// The item slot of line i (from 1) between the rules above and below it.
+PrnBox ItemCell(int i, double x1, double x2, int refitAlign = -1)
+{
+    // The rules lie at (20 + 2k) / 6 - 0.14 inch; line 1 sits under the band.
+    auto rule = [](int k) { return (20 + 2 * k) - 0.84; }; // rows
+    constexpr double rows = 6 / 2.54;
+    const double top = i == 1 ? (kY0 + 5.05) * rows : rule(i - 2);
+    const double bottom = i - 1 < 20 ? rule(i - 1) : (kY0 + 22.75) * rows;
+    PrnBox box = Cell(x1, 0, x2, 0, refitAlign);
+    box.y1 = top;
+    box.y2 = bottom;
+    return box;
+}
+
+// An amount right-aligned in its field of width bytes, as the form's
+// handwriting would sit; a longer one is never cut, the fitting rule sets it
+// into its cell instead.
+void PrintAmount(const PrnBox &box, double row, double col, Amount amount, int width, bool bold)
+{
+    const QString text = FormatPrintAmount(amount);
+    PrintTextFit(box, row, col, ByteLen(text) <= width ? LPad(text, width, u" ") : text, 0, bold);
+}
+
 void DrawHeader(const Estimate &s)
 {
     SetPrintFont(10, 0);
-    PrintText_abs(6.2, 76, s.sTel);
+    PrintTextFit(Cell(12, 0, 18.5, 0.9), 6.2, 76, s.sTel);
     if (!s.bigo[7].isEmpty())
-        PrintText_abs(61, 14, s.bigo[7]);
-    PrintText_abs(6, 14, StatementDate(s.date));
+        PrintTextFit(Cell(1.2, 22.75, 18.5, 24.6), 61, 14, s.bigo[7]);
+    PrintTextFit(Cell(1.3, 0, 6.3, 0.9), 6, 14, StatementDate(s.date));
     SetPrintFont(14, 1);
-    PrintText_abs(8, 24, s.sSerial, 0, true);
+    PrintTextFit(Cell(1.3, 0.9, 8.5, 1.8), 8, 24, s.sSerial, 0, true);
     SetPrintFont(10, 0);
-    PrintText2Line(s.sName, 24, 9.8, 13);
-    PrintText2Line(s.sCaptain, 10, 9.8, 43);
+    PrintText2LineFit(Cell(1.3, 1.8, 5.9, 2.6), s.sName, 24, 9.8, 13);
+    PrintText2LineFit(Cell(6.4, 1.8, 8.5, 2.6), s.sCaptain, 10, 9.8, 43);
     SetPrintFont(ByteLen(s.rPrintName) > 18 ? 10 : 13, 0);
-    PrintText2Line(s.rPrintName, 24, 9.8, 63);
+    PrintText2LineFit(Cell(9.7, 1.8, 14.3, 2.6), s.rPrintName, 24, 9.8, 63);
     SetPrintFont(10, 0);
-    PrintText2Line(s.rName, 18, 9.8, 93.5);
-    PrintText2Line(s.sUptae, 14, 13.8, 13);
-    PrintText2Line(s.sJongmok, 22, 13.8, 32);
-    const QStringList address = StatementAddressLines(s.sAddr);
-    PrintText_abs(11.5, 13, address.value(0));
-    if (address.size() > 1)
-        PrintText_abs(12.5, 13, address.value(1));
+    PrintText2LineFit(Cell(14.8, 1.8, 18.5, 2.6), s.rName, 18, 9.8, 93.5);
+    PrintText2LineFit(Cell(1.3, 3.45, 4, 4.3), s.sUptae, 14, 13.8, 13);
+    PrintText2LineFit(Cell(4.5, 3.45, 8.5, 4.3), s.sJongmok, 22, 13.8, 32);
+    QString address = s.sAddr;
+    while (address.endsWith(QLatin1Char(' ')))
+        address.chop(1);
+    PrintLinesFit(Cell(1.3, 2.6, 8.5, 3.45), StatementAddressLines(s.sAddr), {11.5, 12.5}, 13, address);
 }
 
 void DrawLines(const Estimate &s)
@@ -209,13 +240,12 @@ void DrawLines(const Estimate &s)
         const double row = 2 * ++i + 15.8;
         if (size != 10)
             SetPrintFont(size, -1);
-        PrintText2Line(line.name, wrap, row - 0.1, 6);
-        if (size != 10)
-            SetPrintFont(10, -1);
-        PrintText_abs(row, 54, StatementNumber(line.count, 9), 10, false);
-        PrintText_abs(row, 71, StatementNumber(line.price, 11), 10, false);
-        PrintText_abs(row, 83.5, StatementNumber(line.supply, 14), 10, false);
-        PrintText_abs(row, 99.5, StatementNumber(line.tax, 13), 10, false);
+        PrintText2LineFit(ItemCell(i, 0, 8), line.name, wrap, row - 0.1, 6);
+        SetPrintFont(10, -1);
+        PrintAmount(ItemCell(i, 9, 11.2, 2), row, 54, line.count, 9, false);
+        PrintAmount(ItemCell(i, 11.2, 13.3, 2), row, 71, line.price, 11, false);
+        PrintAmount(ItemCell(i, 13.3, 16, 2), row, 83.5, line.supply, 14, false);
+        PrintAmount(ItemCell(i, 16, 18.5, 2), row, 99.5, line.tax, 13, false);
     }
 }
 
@@ -223,9 +253,11 @@ void DrawTotals(const Estimate &s)
 {
     // The sums are the estimate's own amounts, never display text read back.
     SetPrintFont(11, -1);
-    const std::pair<Amount, double> totals[] = {{s.supply, 9.8}, {s.tax, 29.5}, {s.total, 49.7}};
-    for (const auto &[amount, col] : totals)
-        PrintText_abs(64, col, StatementNumber(amount, 16), 0, true);
+    const std::tuple<Amount, double, PrnBox> totals[] = {{s.supply, 9.8, Cell(1.2, 24.6, 4.3, 25.5, 2)},
+                                                         {s.tax, 29.5, Cell(4.8, 24.6, 7.6, 25.5, 2)},
+                                                         {s.total, 49.7, Cell(8.1, 24.6, 11.1, 25.5, 2)}};
+    for (const auto &[amount, col, box] : totals)
+        PrintAmount(box, 64, col, amount, 16, true);
 }
 
 } // namespace
@@ -272,6 +304,8 @@ QString StatementNumber(Amount amount, int width)
 
 Result PrintStatement(PrintSurface *target, const Estimate &sheet)
 {
+    // The job's title in the print queue, set before anything opens the document.
+    (target ? *target : static_cast<PrintSurface &>(CurrentPrinter())).SetDocName(QStringLiteral("거래명세표"));
     PrnInit(target, QString(), 0, 0, 1, ScaleModes::Millimeter, true);
     PrintSurface *surface = PrnCurrentState().PrnTarget;
     if (!surface)

@@ -87,6 +87,16 @@ double PrintSurface::TextHeight(const QString &) const
     return fm.height() / PixelsPerUnit();
 }
 
+QRectF PrintSurface::InkBounds(const QString &text) const
+{
+    if (text.isEmpty())
+        return QRectF();
+    const QFontMetricsF fm(CurrentFont(), MetricsDevice());
+    const QRectF ink = fm.tightBoundingRect(text).translated(0, fm.ascent());
+    const double ppu = PixelsPerUnit();
+    return QRectF(ink.x() / ppu, ink.y() / ppu, ink.width() / ppu, ink.height() / ppu);
+}
+
 void PrintSurface::Line(double x1, double y1, double x2, double y2, long color, bool box)
 {
     DrawLine(x1, y1, x2, y2, color, box);
@@ -278,6 +288,11 @@ void PrinterSurface::SetTransparentBackground()
         p->setBackgroundMode(Qt::TransparentMode);
 }
 
+void PrinterSurface::SetDocName(const QString &name)
+{
+    m_printer->setDocName(name);
+}
+
 QPainter *PrinterSurface::Painter()
 {
     if (m_failed)
@@ -356,6 +371,13 @@ void RecordingSurface::DrawText(double x, double y, const QString &text)
     op.fontSize = FontSize;
     op.bold = FontBold;
     op.color = ForeColor;
+    op.scaleMode = ScaleMode;
+    op.textWidth = TextWidth(text);
+    op.textHeight = TextHeight(text);
+    const QRectF ink = InkBounds(text);
+    op.inkTop = ink.top();
+    op.inkBottom = ink.bottom();
+    op.refitted = TextRefitted;
     ops.push_back(op);
 }
 
@@ -370,6 +392,7 @@ void RecordingSurface::DrawLine(double x1, double y1, double x2, double y2, long
     op.color = color;
     op.width = DrawWidth;
     op.style = DrawStyle;
+    op.scaleMode = ScaleMode;
     ops.push_back(op);
 }
 
@@ -383,6 +406,7 @@ void RecordingSurface::DrawPicture(const QImage &picture, double x, double y, do
     op.y2 = y + height;
     op.pictureSize = picture.size();
     op.pictureKey = picture.cacheKey();
+    op.scaleMode = ScaleMode;
     ops.push_back(op);
 }
 

@@ -4,6 +4,7 @@
 
 #include <QFont>
 #include <QImage>
+#include <QRectF>
 #include <QString>
 #include <memory>
 #include <vector>
@@ -48,6 +49,9 @@ public:
     int DrawWidth = 1;                      // device pixels
     int DrawStyle = 0;                      // 0 solid, 1 dash, 2 dot, 3 dash-dot, 4 dash-dot-dot, 5 none
     int Copies = 1;
+    // True while the engine draws a text that did not fit its cell and was
+    // set anew (smaller, on two lines or cut short).
+    bool TextRefitted = false;
 
     // Prints text at the current position. With newLine the position then
     // moves to the left edge of the next line (down by the text height);
@@ -56,6 +60,9 @@ public:
     // Width and height of text in scale units with the current font.
     double TextWidth(const QString &text) const;
     double TextHeight(const QString &text) const;
+    // Where the glyphs of text lie, relative to the top-left corner the text
+    // is printed at, in scale units (its ink, not its em box).
+    QRectF InkBounds(const QString &text) const;
     // A line from (x1, y1) to (x2, y2), or the unfilled rectangle with these
     // corners, in colour, DrawWidth and DrawStyle.
     void Line(double x1, double y1, double x2, double y2, long color, bool box);
@@ -63,6 +70,9 @@ public:
     void PaintPicture(const QImage &picture, double x, double y, double width, double height);
     // Text drawn after this call leaves the background as it is.
     virtual void SetTransparentBackground() {}
+    // The document's title (a print job's name in the queue); only a printer
+    // or PDF file has one. Takes effect when set before the first output.
+    virtual void SetDocName(const QString &) {}
 
     // Device pixels per scale unit.
     double PixelsPerUnit() const;
@@ -145,6 +155,7 @@ public:
     bool IsPrinter() const override { return true; }
     QString DeviceName() const override;
     void SetTransparentBackground() override;
+    void SetDocName(const QString &name) override;
     bool DrawsBlanks() const override { return false; }
 
     // Ends the document and hands it to the printer (or closes the file).
@@ -189,6 +200,12 @@ public:
         long color = 0;
         int width = 0;         // DrawWidth of lines and boxes
         int style = 0;         // DrawStyle of lines and boxes
+        int scaleMode = 0;     // the surface's scale mode when drawn
+        double textWidth = 0;  // text: its drawn width and height (scale units)
+        double textHeight = 0;
+        double inkTop = 0;     // text: its glyphs' extent below y (scale units)
+        double inkBottom = 0;
+        bool refitted = false; // text: set anew by the fitting rule
         QSize pictureSize;     // pixels of a painted picture
         qint64 pictureKey = 0; // its QImage::cacheKey()
     };

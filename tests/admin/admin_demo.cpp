@@ -1,6 +1,9 @@
 // Opens the administration windows on the database of site.ini (the demo
 // data) for a person to look at, as the demo administrator:
 //   admin_demo [list | add | edit | fill | detail] [search text]
+//   admin_demo ledger-pdf FILE   prints the first account's ledger into FILE
+//                                as its 인쇄 does (nothing stored: the layout's
+//                                own orientation) and quits
 // "list" shows the account list; the others open the account window (new or
 // edit), the top-up window or the ledger for the first listed account.
 
@@ -14,10 +17,14 @@
 #include "app/siteconfig.h"
 #include "db/dbservice.h"
 #include "grid/modwinapi.h"
+#include "grid/modspreadprint.h"
 #include "grid/spreadgrid.h"
+#include "grid/spreadprint.h"
 #include "controls/hctext.h"
 
 #include <QApplication>
+#include <QDate>
+#include <QPrinter>
 #include <QFont>
 #include <QTextStream>
 #include <QTimer>
@@ -48,7 +55,7 @@ int main(int argc, char **argv)
 
     FrmMain2 list;
     list.Form_Load();
-    if (args.size() > 2) {
+    if (args.size() > 2 && what != QLatin1String("ledger-pdf")) {
         list.htFind->SetText(args[2]);
         list.btnQuery_Click();
     }
@@ -74,6 +81,26 @@ int main(int argc, char **argv)
             fill.txtPrice->SetText(QStringLiteral("100000"));
             fill.txtCount->SetText(QStringLiteral("100"));
             fill.exec();
+        } else if (what == QLatin1String("ledger-pdf")) {
+            list.btnDetail_Click();
+            FrmDetail *d = list.Detail();
+            if (!d)
+                return app.exit(4);
+            const SpreadPrintArgs pa = ListPrintArgs(QStringLiteral("FrmDetail"), d->windowTitle(), g_sCompanyName);
+            PrintState().grid = d->spList;
+            PrintState().scalingAllowed = pa.iPrintScalingMethod;
+            PrintState().regKey = pa.sRegKey;
+            d->spList->PrintSettings().scalingMethod = pa.iPrintScalingMethod;
+            SetupSpreadPrint(pa, QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
+            QPrinter printer(QPrinter::HighResolution);
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(args.value(2));
+            printer.setPageSize(QPageSize(QPageSize::A4));
+            QString error;
+            const bool printed = PrintSpreadSheet(*d->spList, printer, 1, &error);
+            QTextStream(stderr) << "pages across: " << SpreadPageLayout::Compute(*d->spList).ColBandCount()
+                                << (printed ? "" : " " + error) << '\n';
+            app.exit(printed ? 0 : 5);
         } else if (what == QLatin1String("detail")) {
             list.btnDetail_Click();
             if (FrmDetail *d = list.Detail())

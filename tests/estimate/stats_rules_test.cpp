@@ -152,3 +152,13 @@ TEST(GraphValues, FormattingAxisAndLabels)
 }
 
 } // namespace
+
+// The printed chart says what it shows: period, measure and the estimates counted.
+TEST(StatsSubject, NamesPeriodMeasureAndStates)
+{
+    const QDate from(2026, 7, 1), to(2026, 7, 15);
+    EXPECT_EQ(StatsSubject(from, to, StatsStates::Contracted, StatsMeasure::Amount),
+              QStringLiteral("직원 통계 | 2026-07-01 ~ 2026-07-15 | 견적 금액 | 계약"));
+    EXPECT_EQ(StatsSubject(from, to, StatsStates::IssuedAndContracted, StatsMeasure::Count),
+              QStringLiteral("직원 통계 | 2026-07-01 ~ 2026-07-15 | 견적 건수 | 발행·계약"));
+}

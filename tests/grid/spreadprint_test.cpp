@@ -289,6 +289,44 @@ TEST_F(ListPdf, RangeAndCopies)
 
 // Merged areas print their text once per page: a merged first column
 // whose area runs over a page break shows it again on the next page.
+// A text too wide for its cell prints smaller, or cut short with "…" where
+// even the smallest size is too wide for it; it never runs into the next
+// column, and it is never merely clipped.
+TEST_F(ListPdf, ATextTooWideForItsCellStaysInIt)
+{
+    const QString somewhatLong = QStringLiteral("수신상사") + QString(10, QChar(u'뷁'));
+    const QString farTooLong = QString(40, QChar(u'뷁'));
+    grid.SetText(7, 1, somewhatLong);
+    grid.SetText(7, 2, farTooLong);
+    const SpreadPageLayout l = SpreadPageLayout::Compute(grid);
+    ASSERT_EQ(l.ColsOnPage(0), (std::vector<int>{3, 4, 5, 7, 8, 9}));
+    // Column 7 ("수신자상호") starts after the row numbers and columns 3, 4 and 5.
+    const double left = l.GridOrigin().x() + l.RowHeaderWidth() + l.ColPoints(3) + l.ColPoints(4) + l.ColPoints(5);
+    const double right = left + l.ColPoints(7);
+    Print();
+
+    const QString page = PdfPageText(pdf, 1);
+    EXPECT_TRUE(page.contains(somewhatLong)) << "shrunk, not cut";
+    EXPECT_TRUE(page.contains(QString(10, QChar(u'뷁')) + QStringLiteral("…"))) << page.toStdString();
+    EXPECT_FALSE(page.contains(farTooLong));
+    // Where pdftotext finds the words of both texts.
+    const QString boxes = RunTool(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), QStringLiteral("-f"),
+                                                               QStringLiteral("1"), QStringLiteral("-l"),
+                                                               QStringLiteral("1"), pdf, QStringLiteral("-")});
+    static const QRegularExpression word(
+        QStringLiteral("<word xMin=\"([\\d.]+)\" yMin=\"[\\d.]+\" xMax=\"([\\d.]+)\" yMax=\"[\\d.]+\">([^<]*)</word>"));
+    int seen = 0;
+    for (auto it = word.globalMatch(boxes); it.hasNext();) {
+        const auto m = it.next();
+        if (!m.captured(3).contains(QChar(u'뷁')))
+            continue;
+        ++seen;
+        EXPECT_GE(m.captured(1).toDouble(), left - 0.01) << m.captured(3).toStdString();
+        EXPECT_LE(m.captured(2).toDouble(), right + 0.01) << m.captured(3).toStdString();
+    }
+    EXPECT_GE(seen, 2); // pdftotext may split a run into words
+}
+
 TEST_F(ListPdf, MergedAreaRepeatsAfterThePageBreak)
 {
     grid.SetCol(4);

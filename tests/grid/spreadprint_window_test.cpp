@@ -16,6 +16,7 @@
 #include "grid/spreadpreviewview.h"
 
 #include <QApplication>
+#include <algorithm>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -166,8 +167,41 @@ TEST_F(PrintWindows, FitToPageIsNeitherOfferedNorReadWithoutScaling)
     EXPECT_EQ(Stored(QStringLiteral("CheckBox_7")), QStringLiteral("<none>"));
 }
 
+// With no orientation stored for the window the layout takes the one that
+// keeps more of the columns together: the list's amounts then print beside
+// its names instead of on a page of their own. A stored one always holds.
+TEST_F(PrintWindows, WithoutAStoredOrientationTheColumnsChooseIt)
+{
+    Prepare();
+    const SpreadPrintSettings &ps = grid()->PrintSettings();
+    EXPECT_TRUE(ps.orientationFits);
+    SpreadPageLayout l = SpreadPageLayout::Compute(*grid());
+    EXPECT_TRUE(l.Landscape());
+    const std::vector<int> first = l.ColsOnPage(0);
+    for (int money : {11, 12, 14})
+        EXPECT_NE(std::find(first.begin(), first.end(), money), first.end()) << money;
+
+    // A grid whose columns fit portrait stays so.
+    for (int c = 9; c <= 17; ++c)
+        SetColHidden(grid(), c, true);
+    EXPECT_FALSE(SpreadPageLayout::Compute(*grid()).Landscape());
+    EXPECT_EQ(SpreadPageLayout::Compute(*grid()).ColBandCount(), 1);
+    for (int c = 9; c <= 17; ++c)
+        SetColHidden(grid(), c, c == 13);
+
+    SaveSetting(kApp, kKey, QStringLiteral("PrintOrientation"), QStringLiteral("1"));
+    Prepare();
+    EXPECT_FALSE(ps.orientationFits);
+    l = SpreadPageLayout::Compute(*grid());
+    EXPECT_FALSE(l.Landscape());
+    EXPECT_EQ(l.ColBandCount(), 2);
+}
+
 TEST_F(PrintWindows, PreviewPagesThroughTheGrid)
 {
+    // Portrait as stored for the window: with nothing stored the list's
+    // layout would turn onto landscape.
+    SaveSetting(kApp, kKey, QStringLiteral("PrintOrientation"), QStringLiteral("1"));
     Prepare();
     {
         // One page (fitted to its width): nothing to page to.

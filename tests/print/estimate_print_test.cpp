@@ -101,15 +101,16 @@ TEST_F(EstimatePrintTest, WithoutLinesTheMarkerTakesTheFirstRow)
 }
 
 // Regression: stored amounts from 10^15 up read as 0 and printed as 0; the
-// page shows the whole range of the DECIMAL(18,2) columns, in whole units.
+// page shows the whole range of the DECIMAL(18,2) columns.
 TEST_F(EstimatePrintTest, StoredAmountsOfTheColumnsWholeRangePrintAsSuch)
 {
     struct Case
     {
         const char *stored, *printed;
     };
-    for (const Case c : {Case{"9876543210987654.32", "9,876,543,210,987,654"},
-                         Case{"9999999999999999.99", "10,000,000,000,000,000"}}) {
+    // Amounts with cents print their two decimals.
+    for (const Case c : {Case{"9876543210987654.32", "9,876,543,210,987,654.32"},
+                         Case{"9999999999999999.99", "9,999,999,999,999,999.99"}}) {
         SCOPED_TRACE(c.stored);
         StoredEstimate e;
         e.lines = {Line{QStringLiteral("대형 설비"), QStringLiteral("1식"), 1, 1, QString()}};
@@ -128,10 +129,17 @@ TEST_F(EstimatePrintTest, StoredAmountsOfTheColumnsWholeRangePrintAsSuch)
         const QString printed = QString::fromLatin1(c.printed);
         Text(QStringLiteral("₩ ") + printed + QStringLiteral(" 원"));
         Text(QStringLiteral("공급가액 : ") + printed);
-        // The line's price and supply, and the supply below the table.
+        // The line's price and supply, and the supply below the table: whole,
+        // or on two lines where the number is too wide for its column.
         int shown = 0;
-        for (const auto *op : rec->Texts())
-            shown += op->text == printed;
+        const auto texts = rec->Texts();
+        for (size_t i = 0; i < texts.size(); ++i) {
+            if (texts[i]->text == printed)
+                ++shown;
+            else if (i + 1 < texts.size() && texts[i]->refitted && texts[i + 1]->refitted
+                     && texts[i]->text + texts[i + 1]->text == printed)
+                ++shown;
+        }
         EXPECT_EQ(shown, 3);
     }
 }

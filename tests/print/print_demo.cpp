@@ -4,6 +4,8 @@
 //   print_demo preview      the preview window (for a screenshot)
 //   print_demo statement-pdf FILE, print_demo statement-preview
 //                           the same for the transaction statement
+// A last argument "demo" prints the demo company's supplier block, "full"
+// every field filled to its column's limit.
 // The pictures come from the program folder (ORVIN_ESTIMATE_HOME). Eight
 // item lines and a three-line note fill the item table without overlap.
 
@@ -30,7 +32,14 @@ int main(int argc, char **argv)
     QApplication::setFont(QFont(QStringLiteral("NanumGothic"), 10));
     const QString mode = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("preview");
     const QString file = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
-    Estimate e = SampleEstimate(8);
+    const QString variant = argc > 3 ? QString::fromLocal8Bit(argv[3]) : QString();
+    const bool sample = variant != QLatin1String("demo") && variant != QLatin1String("full");
+    Estimate e = variant == QLatin1String("demo") ? DemoEstimate()
+                 : variant == QLatin1String("full") ? FullEstimate()
+                                                    : SampleEstimate(8);
+    // The note takes the lowest three item rows.
+    if (e.lines.size() > 8)
+        e.lines.resize(8);
     if (mode == QLatin1String("pdf")) {
         auto pdf = PrinterSurface::PdfFile(file);
         PrintEstimate(pdf.get(), e, 8, kNote);
@@ -45,7 +54,8 @@ int main(int argc, char **argv)
     }
     if (mode == QLatin1String("statement-pdf")) {
         auto pdf = PrinterSurface::PdfFile(file);
-        e.sAddr = QStringLiteral("서울특별시 금천구 가산디지털1로 145, 8층 801호");
+        if (sample)
+            e.sAddr = QStringLiteral("서울특별시 금천구 가산디지털1로 145, 8층 801호");
         PrintStatement(pdf.get(), e);
         return pdf->EndDoc() ? 0 : 1;
     }

@@ -312,6 +312,126 @@ TEST_F(PrinterTest, StatementOnThePdfQueueAndAsPdf)
     ExpectStatementText(out);
 }
 
+// The title of a PostScript document: its %%Title comment, a PostScript string
+// whose bytes beyond ASCII are octal escapes.
+QString PostScriptTitle(const QByteArray &ps)
+{
+    const qsizetype at = ps.indexOf("%%Title: (");
+    if (at < 0)
+        return QString();
+    QByteArray bytes;
+    for (qsizetype i = at + 10; i < ps.size() && ps[i] != ')' && ps[i] != '\n'; ++i) {
+        if (ps[i] == '\\' && i + 3 < ps.size()) {
+            bytes.append(char(ps.mid(i + 1, 3).toInt(nullptr, 8)));
+            i += 3;
+        } else {
+            bytes.append(ps[i]);
+        }
+    }
+    return QString::fromUtf8(bytes);
+}
+
+// Waits for the PostScript queue's file to hold a whole document.
+QByteArray WaitForPostScript(const QString &ps)
+{
+    QByteArray postscript;
+    QDeadlineTimer deadline(60000);
+    while (!deadline.hasExpired() && !postscript.contains("%%EOF")) {
+        QThread::msleep(100);
+        QFile f(ps);
+        if (f.open(QIODevice::ReadOnly))
+            postscript = f.readAll();
+    }
+    return postscript;
+}
+
+// Both pages printed through CUPS's real PostScript filters (the Generic
+// PostScript driver, Ghostscript as its renderer) stay vector pages drawn
+// with fonts. A page that carried transparency (a picture's soft mask) was
+// flattened there into one bitmap of the whole page, without any font.
+TEST_F(PrinterTest, OnAPostScriptPrinterBothPagesStayVector)
+{
+    // What Qt hands to CUPS is what the same routine writes to a PDF file.
+    const QString qtPdf[2] = {dir.filePath(QStringLiteral("qt-estimate.pdf")),
+                              dir.filePath(QStringLiteral("qt-statement.pdf"))};
+    for (const bool statement : {false, true}) {
+        auto file = PrinterSurface::PdfFile(qtPdf[statement]);
+        if (statement)
+            ASSERT_TRUE(PrintStatement(file.get(), Loaded(code)));
+        else
+            ASSERT_TRUE(PrintEstimate(file.get(), code, 8, QString()).ok());
+        ASSERT_TRUE(file->EndDoc());
+        QFile f(qtPdf[statement]);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QString bytes = QString::fromLatin1(f.readAll());
+        EXPECT_FALSE(bytes.contains(QRegularExpression(QStringLiteral("/SMask\\s+\\d+\\s+0\\s+R"))))
+            << (statement ? "statement" : "estimate") << " carries a soft mask";
+    }
+
+    const QString ps = qEnvironmentVariable("ORVIN_TEST_PS_OUT");
+    if (!HavePrintServer() || ps.isEmpty())
+        GTEST_SKIP() << "no private print server (scripts/test.sh starts it)";
+    ASSERT_TRUE(InstalledPrinters().contains(QStringLiteral("PS")));
+    const QString before = CurrentPrinterName();
+    struct Page
+    {
+        const char *title;
+        bool statement;
+    };
+    for (const Page page : {Page{"견적서", false}, Page{"거래명세표", true}}) {
+        SCOPED_TRACE(page.title);
+        QFile::remove(ps);
+        ASSERT_TRUE(SelectPrinterByName(QStringLiteral("PS")));
+        QString error;
+        if (page.statement) {
+            ASSERT_TRUE(PrintStatement(nullptr, Loaded(code), &error)) << error.toStdString();
+        } else {
+            ASSERT_TRUE(PrintEstimate(nullptr, code, 8, QString()).ok());
+            ASSERT_TRUE(PrinterEndDoc(&error)) << error.toStdString();
+        }
+        SelectPrinterByName(before);
+        const QByteArray postscript = WaitForPostScript(ps);
+        ASSERT_TRUE(postscript.startsWith("%!PS")) << "no PostScript reached " << ps.toStdString();
+        EXPECT_EQ(PostScriptTitle(postscript), QString::fromUtf8(page.title)); // the job's name in the queue
+
+        const QString back = dir.filePath(QStringLiteral("back.pdf"));
+        QFile::remove(back);
+        int status = -1;
+        RunTool(QStringLiteral("ps2pdf"), {ps, back}, &status);
+        ASSERT_EQ(status, 0);
+        // Text drawn with fonts, not pixels: a flattened page has none.
+        EXPECT_GE(RunTool(QStringLiteral("pdffonts"), {back}).split(QLatin1Char('\n'), Qt::SkipEmptyParts).size(), 3);
+        // Only the pictures are images, none of them the size of the page
+        // (A4 at 300 dpi is 2480 x 3508).
+        const QStringList images = RunTool(QStringLiteral("pdfimages"), {QStringLiteral("-list"), back})
+                                       .split(QLatin1Char('\n'), Qt::SkipEmptyParts)
+                                       .mid(2);
+        EXPECT_LE(images.size(), 3);
+        for (const QString &line : images) {
+            const QStringList cols = line.simplified().split(QLatin1Char(' '));
+            ASSERT_GE(cols.size(), 5) << line.toStdString();
+            EXPECT_LT(cols[3].toInt(), 1200) << line.toStdString();
+            EXPECT_LT(cols[4].toInt(), 1200) << line.toStdString();
+        }
+
+        // Ghostscript's PostScript keeps no Unicode names for the glyphs, so
+        // the text is read back from the same document rendered by the
+        // driver's other renderer (cairo).
+        QFile::remove(ps);
+        RunTool(QStringLiteral("lp"), {QStringLiteral("-d"), QStringLiteral("PS"), QStringLiteral("-o"),
+                                       QStringLiteral("pdftops-renderer=pdftocairo"), qtPdf[page.statement]},
+                &status);
+        ASSERT_EQ(status, 0);
+        ASSERT_TRUE(WaitForPostScript(ps).startsWith("%!PS"));
+        QFile::remove(back);
+        RunTool(QStringLiteral("ps2pdf"), {ps, back}, &status);
+        const QString text = TextWithoutBlanks(back);
+        EXPECT_TRUE(text.contains(QString::fromUtf8(page.title))) << text.toStdString();
+        EXPECT_TRUE(text.contains(NoBlanks(estimate.sName))) << text.toStdString();
+    }
+    EXPECT_TRUE(messages.seen.empty());
+}
+
 TEST_F(PrinterTest, StatementFlowRecordsTheFirstPrintOnly)
 {
     if (!HavePrintServer())

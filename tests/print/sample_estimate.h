@@ -4,6 +4,8 @@
 
 #include "core/estimate.h"
 
+#include <cmath>
+
 // A full estimate of a fictional customer with lineCount item lines (at most 11).
 inline Estimate SampleEstimate(int lineCount = 11)
 {
@@ -57,5 +59,56 @@ inline Estimate SampleEstimate(int lineCount = 11)
     }
     e.vat = VatMode::Separate;
     e.Recompute();
+    return e;
+}
+
+// The demo company's own supplier block (the demo database's), on the sample.
+inline Estimate DemoEstimate()
+{
+    Estimate e = SampleEstimate(8);
+    e.sAddr = QStringLiteral("서울특별시 금천구 가산디지털1로 145, 8층 801호");
+    e.sUptae = QStringLiteral("도소매, 서비스");
+    e.sJongmok = QStringLiteral("컴퓨터 및 주변기기, 소프트웨어");
+    return e;
+}
+
+// Every printed field as long as its column holds, in the widest syllable;
+// eleven lines of the largest amounts the editor takes.
+inline Estimate FullEstimate()
+{
+    const auto wide = [](int chars) { return QString(chars, QChar(u'뷁')); };
+    const auto money = [](double value) { return Amount::FromCents(std::llround(value * 100)); };
+    Estimate e;
+    e.serial = wide(13);
+    e.date = QStringLiteral("2026-07-15");
+    e.effectDate = wide(50);
+    e.rPrintName = wide(100);
+    e.rName = wide(50);
+    e.rTel = wide(30);
+    e.rUserHp = wide(30);
+    e.rFax = wide(30);
+    e.rEmail = wide(100);
+    e.sSerial = wide(20);
+    e.sName = wide(100);
+    e.sCaptain = wide(50);
+    e.sAddr = wide(200);
+    e.sUptae = wide(50);
+    e.sJongmok = wide(50);
+    e.sTel = wide(30);
+    e.sUserName = wide(50);
+    for (int i = 0; i < 9; ++i)
+        e.bigo[size_t(i)] = wide(255);
+    for (int i = 0; i < 11; ++i) {
+        EstimateLine l;
+        l.name = wide(200);
+        l.stand = wide(200);
+        l.bigo = wide(255);
+        l.count = l.price = l.supply = money(99999999.99);
+        l.tax = money(9999999.99);
+        e.lines.push_back(l);
+    }
+    e.supply = money(11 * 99999999.99);
+    e.tax = money(11 * 9999999.99);
+    e.total = money(11 * 109999999.98);
     return e;
 }
