@@ -1,11 +1,15 @@
 #include "estimatestore.h"
 
+#include "estimate/commitoutcome.h"
+#include "estimate/estimatedigest.h"
 #include "estimate/estimaterecords.h"
 
 #include "db/cmysql.h"
 #include "db/dbservice.h"
 #include "db/dbtransaction.h"
 #include "db/sqlredact.h"
+
+#include <mysqld_error.h>
 
 #include <QRandomGenerator>
 #include <QThread>
@@ -17,6 +21,8 @@ constexpr long kDeadlock = 1213;
 // A day holds at most 9999 serials; more attempts than this mean the day is
 // full or the server keeps refusing for another reason.
 constexpr int kSerialAttempts = 100;
+// Seconds a new serial's insert waits for a row another session holds.
+constexpr int kSerialLockWait = 1;
 
 SaveProbe &saveProbe()
 {
@@ -121,6 +127,20 @@ bool sameContent(const Estimate &stored, const Estimate &written)
     return true;
 }
 
+// The digest of the stored estimate, read outside any transaction; nothing
+// when the server cannot answer.
+std::optional<QByteArray> readDigest(long code)
+{
+    cMySQL *c = MainConnection();
+    if (!c)
+        return std::nullopt;
+    std::optional<RecordSet> master = c->query(LoadMasterSql(code), true);
+    std::optional<RecordSet> lines = master ? c->query(StoredLinesSql(code), true) : std::nullopt;
+    if (!master || !lines)
+        return std::nullopt;
+    return StoredDigest(*master, *lines);
+}
+
 // Whether the save that `pending` describes arrived: nothing when the server
 // cannot be asked. A new estimate is found by its serial; for an existing
 // one a line that save inserted exists, or one it deleted is gone, only if
@@ -145,6 +165,12 @@ std::optional<bool> pendingArrived(const Estimate &e, const Estimate::PendingSav
             return std::nullopt;
         return n.toLong() == 0;
     }
+    if (!p.digest.isEmpty()) {
+        const std::optional<QByteArray> stored = readDigest(p.code);
+        if (!stored)
+            return std::nullopt;
+        return *stored == p.digest;
+    }
     if (!written)
         return false;
     Estimate stored;
@@ -160,6 +186,8 @@ void adopt(Estimate &e, const Estimate::PendingSave &p)
     e.code = p.code;
     if (!p.serial.isEmpty())
         e.serial = p.serial;
+    if (!p.digest.isEmpty())
+        e.storedDigest = p.digest;
     for (EstimateLine &line : e.lines)
         for (const auto &[uid, code] : p.lineCodes)
             if (line.uid == uid)
@@ -217,16 +245,34 @@ long InsertWithFreshSerial(DbTransaction &tx, const std::function<QString(const 
         if (!candidate)
             return -1;
         const QString sql = buildSql(*candidate);
+        // Another computer's unfinished save may hold this serial (its
+        // uncommitted row): the insert waits for that row only a moment and
+        // then takes the next number, instead of the whole lock wait.
+        if (tx.Exec(QStringLiteral("SET SESSION innodb_lock_wait_timeout = %1").arg(kSerialLockWait)) < 0)
+            return -1;
         probe(sql);
         cMySQL *c = MainConnection();
         if (c)
             c->query(sql, true);
-        if (c && c->affected_rows() >= 1) {
+        const bool inserted = c && c->affected_rows() >= 1;
+        const long error = inserted ? 0 : c ? c->err_no() : 0;
+        const QString errorText = inserted || !c ? QString() : c->err_description();
+        if (error != 0 && IsConnectionError(error)) {
+            tx.Fail(error, errorText);
+            return -1;
+        }
+        const long id = inserted ? c->insert_id() : -1;
+        if (tx.Exec(QStringLiteral("SET SESSION innodb_lock_wait_timeout = %1").arg(SiteStatementBounds().lockWait)) < 0)
+            return -1;
+        if (inserted) {
             if (serial)
                 *serial = *candidate;
-            return c->insert_id();
+            return id;
         }
-        const long error = c ? c->err_no() : 0;
+        if (error == ER_LOCK_WAIT_TIMEOUT) {
+            failedSerial = *candidate;
+            continue;
+        }
         if (error == kDuplicateKey) {
             failedSerial = *candidate;
             backOff(attempt);
@@ -239,7 +285,7 @@ long InsertWithFreshSerial(DbTransaction &tx, const std::function<QString(const 
             continue;
         }
         // The transaction keeps the failure and runs nothing more.
-        tx.Fail(c ? error : long(-1), c ? c->err_description() : QString());
+        tx.Fail(c ? error : long(-1), errorText);
         return -1;
     }
     tx.Fail(QStringLiteral("새 일련번호를 만들 수 없습니다."));
@@ -270,6 +316,7 @@ StoreResult LoadEstimate(long code, Estimate *out)
     auto v = [&master](const char *column) { return master->Fields(QLatin1String(column)).Value; };
     Estimate e;
     e.code = code;
+    e.storedDigest = StoredDigest(*master, *details);
     e.serial = v("estim_serial");
     e.date = v("estim_date");
     e.effectDate = v("estim_effectdate");
@@ -315,19 +362,27 @@ StoreResult LoadEstimate(long code, Estimate *out)
 
 StoreResult SaveEstimate(Estimate &e, const QString &userId)
 {
-    Estimate work = e;
-    if (work.pending) {
-        const std::optional<bool> arrived = pendingArrived(work, *work.pending, nullptr);
+    return SaveEstimate(e, userId, false);
+}
+
+StoreResult SaveEstimate(Estimate &e, const QString &userId, bool overwrite)
+{
+    if (e.pending) {
+        const std::optional<bool> arrived = pendingArrived(e, *e.pending, nullptr);
         if (!arrived) {
             StoreResult r;
             r.status = StoreStatus::NoConnection;
             r.errorNumber = MainConnection() ? MainConnection()->err_no() : 0;
             return r;
         }
+        // What that save stored is a fact now, whatever becomes of this one:
+        // the value itself takes it over, so that a save that is lost in
+        // turn still builds on the stored codes.
         if (*arrived)
-            adopt(work, *work.pending);
-        work.pending.reset();
+            adopt(e, *e.pending);
+        e.pending.reset();
     }
+    Estimate work = e;
     work.Recompute();
 
     DbTransaction tx;
@@ -350,9 +405,31 @@ StoreResult SaveEstimate(Estimate &e, const QString &userId)
             return failure(tx);
         work.code = code;
         work.serial = serial;
-    } else if (exec(tx, MasterUpdateSql(work, userId, now)) < 1) {
-        tx.Fail(QString());
-        return failure(tx);
+    } else {
+        RecordSet master, lines;
+        probe(LockedMasterSql(work.code));
+        if (!tx.Query(LockedMasterSql(work.code), master) || !tx.Query(StoredLinesSql(work.code), lines))
+            return failure(tx);
+        if (master.Eof()) {
+            StoreResult r;
+            r.status = StoreStatus::NotFound;
+            return r;
+        }
+        if (overwrite) {
+            RebaseOnStored(work, lines);
+        } else if (!work.storedDigest.isEmpty() && StoredDigest(master, lines) != work.storedDigest) {
+            // Nothing is written; the transaction rolls back as this scope
+            // ends, before the window asks the user anything.
+            StoreResult r;
+            r.status = StoreStatus::Changed;
+            r.changedAt = master.Fields(QStringLiteral("estim_editdate")).Value;
+            r.changedBy = master.Fields(QStringLiteral("estim_editemp")).Value;
+            return r;
+        }
+        if (exec(tx, MasterUpdateSql(work, userId, now)) < 1) {
+            tx.Fail(QString());
+            return failure(tx);
+        }
     }
 
     std::vector<long> deleted;
@@ -379,6 +456,13 @@ StoreResult SaveEstimate(Estimate &e, const QString &userId)
         line.code = MainConnection()->insert_id();
         inserted.emplace_back(line.uid, line.code);
     }
+    // The rows as this save leaves them: what the next save compares with.
+    {
+        RecordSet master, lines;
+        if (!tx.Query(LockedMasterSql(work.code), master) || !tx.Query(StoredLinesSql(work.code), lines))
+            return failure(tx);
+        work.storedDigest = StoredDigest(master, lines);
+    }
 
     probe(QStringLiteral("COMMIT"));
     if (!tx.Commit()) {
@@ -392,10 +476,11 @@ StoreResult SaveEstimate(Estimate &e, const QString &userId)
         p.editDate = now;
         p.lineCodes = inserted;
         p.deleted = deleted;
+        p.digest = work.storedDigest;
         Estimate asked = e;
         if (isNew)
             asked.code = 0;
-        const std::optional<bool> arrived = pendingArrived(asked, p, &work);
+        const std::optional<bool> arrived = CommitLookupAllowed(tx) ? pendingArrived(asked, p, &work) : std::nullopt;
         if (!arrived) {
             e.pending = p;
             StoreResult r;
@@ -403,6 +488,7 @@ StoreResult SaveEstimate(Estimate &e, const QString &userId)
             r.retryIsSafe = true;
             r.errorNumber = tx.ErrorNumber();
             r.errorText = tx.ErrorText();
+            r.stop = tx.Stop();
             return r;
         }
         if (!*arrived)
@@ -449,7 +535,7 @@ StoreResult CopyEstimate(long source, const QString &userId, long *copy)
         if (!tx.ConnectionLost())
             return failure(tx);
         QString found;
-        if (!readValue(MasterBySerialSql(serial), &found)) {
+        if (!CommitLookupAllowed(tx) || !readValue(MasterBySerialSql(serial), &found)) {
             StoreResult r;
             r.status = StoreStatus::Unknown;
             r.errorNumber = tx.ErrorNumber();
@@ -485,9 +571,14 @@ QString StoreFailureText(const StoreResult &r, const QString &failedText)
         if (!r.retryIsSafe)
             return QStringLiteral("서버와의 연결이 끊어져 처리되었는지 확인하지 못했습니다.") + crlf2
                 + QStringLiteral("서버에 다시 연결되면 목록을 다시 조회해 결과를 확인한 뒤 필요할 때만 다시 시도해 주세요.");
-        return QStringLiteral("서버와의 연결이 끊어져 저장되었는지 확인하지 못했습니다.") + crlf2
+        return (r.stop == StatementStop::Cancelled
+                    ? QStringLiteral("서버를 기다리던 저장을 취소하여 저장되었는지 확인하지 못했습니다.")
+                    : QStringLiteral("서버와의 연결이 끊어져 저장되었는지 확인하지 못했습니다."))
+            + crlf2
             + QStringLiteral("입력한 내용은 그대로 있습니다. 서버에 다시 연결되면 한 번 더 저장해 주세요.")
             + QStringLiteral("\r\n이미 저장되었다면 두 번 저장되지 않습니다.");
+    case StoreStatus::Changed:
+        return failedText + crlf2 + ChangedQuestionText(r.changedAt, r.changedBy).section(QStringLiteral("\r\n"), 0, 0);
     case StoreStatus::Failed:
         break;
     }

@@ -45,6 +45,8 @@ enum class StoreStatus
                    // lost; nothing was changed
     Unknown,       // the answer to COMMIT was lost and the server could not
                    // be asked whether it was stored
+    Changed,       // another computer saved the estimate after this value
+                   // was loaded; nothing was written
 };
 
 struct StoreResult
@@ -57,6 +59,9 @@ struct StoreResult
     bool retryIsSafe = false;
     // A statement that timed out or was cancelled ended the action.
     StatementStop stop = StatementStop::None;
+    // With Changed: when and by whom the stored estimate was last saved.
+    QString changedAt;
+    QString changedBy;
     bool ok() const { return status == StoreStatus::Done; }
 };
 
@@ -74,8 +79,18 @@ StoreResult LoadEstimate(long code, Estimate *estimate);
 // and looks the estimate up, so the result is Done or a failure, never a
 // guess; only when the server stays unreachable is it Unknown, and then the
 // next save of the same value looks first, so that a retry never stores the
-// estimate twice.
+// estimate twice. What the next save learns of such an earlier save (its
+// codes, its serial) stays in the value whatever becomes of that save, so
+// that a chain of unknown outcomes still stores the estimate once.
+//
+// An existing estimate is compared with what the value last loaded or saved
+// (its storedDigest), inside the transaction with the master row locked:
+// when another computer saved it meanwhile, nothing is written and the
+// result is Changed. With overwrite the stored estimate becomes exactly this
+// value: lines stored elsewhere and missing here are deleted, lines present
+// here but deleted elsewhere are inserted anew.
 StoreResult SaveEstimate(Estimate &estimate, const QString &userId);
+StoreResult SaveEstimate(Estimate &estimate, const QString &userId, bool overwrite);
 
 // Steps of a save (its writes, COMMIT and the reads of the new serial), for
 // tests that break the connection at a chosen moment.

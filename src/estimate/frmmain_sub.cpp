@@ -8,6 +8,7 @@
 #include "controls/hcdateadv.h"
 #include "controls/hctext.h"
 #include "db/dbservice.h"
+#include "estimate/estimatedigest.h"
 #include "estimate/estimaterecords.h"
 #include "estimate/frmclient_search.h"
 #include "grid/mduspread.h"
@@ -32,6 +33,8 @@ const QString kConfig = QStringLiteral("Config");
 const QString kSupplier = QStringLiteral("공급자");
 const QString kEstimate = QStringLiteral("견적서");
 const QString kSaveFailed = QStringLiteral("수정된 내용이 없거나, 자료저장을 실패하였습니다.");
+const QString kNoDefaults = QStringLiteral("데이터베이스 서버에 접속할 수 없어 견적서의 기본값을 불러오지 못했습니다.");
+const QString kReopen = QStringLiteral("서버에 다시 연결되면 이 창을 닫고 다시 열어 주세요.");
 
 // Supplier fields txtData(7) .. txtData(14): the options key each one takes
 // its fallback from and the per-user setting that wins over it.
@@ -135,8 +138,17 @@ void FrmMain_Sub::ClearInput()
 
 void FrmMain_Sub::LoadDefaults()
 {
-    RecordSet rs;
-    const long rows = GetRecordset(rs, OptionsSql());
+    // Read silently: without the server the window says so once, in its own
+    // words, and its save says why it cannot save.
+    cMySQL *c = MainConnection();
+    std::optional<RecordSet> read = c ? c->query(OptionsSql(), true) : std::nullopt;
+    m_defaultsMissing = !read;
+    if (m_defaultsMissing) {
+        MsgInfo(kNoDefaults + QStringLiteral("\r\n\r\n") + kReopen);
+        return;
+    }
+    RecordSet rs = std::move(*read);
+    const long rows = rs.RecordCount();
     for (; rows > 0 && !rs.Eof(); rs.MoveNext()) {
         const QString name = rs.Fields(QStringLiteral("optname")).Value;
         const QString value = rs.Fields(QStringLiteral("optvalue")).Value;
@@ -394,11 +406,20 @@ bool FrmMain_Sub::SaveEstimate()
         spList->SetFocus();
         return false;
     }
-    const StoreResult r = ::SaveEstimate(e, g_sUserID);
+    StoreResult r = ::SaveEstimate(e, g_sUserID);
+    if (r.status == StoreStatus::Changed) {
+        // Nothing was written and no lock is held while the user decides.
+        if (MsgYesNo(ChangedQuestionText(r.changedAt, r.changedBy)) == MsgAnswer::Yes) {
+            reloadStored();
+            return false;
+        }
+        r = ::SaveEstimate(e, g_sUserID, true);
+    }
     if (!r.ok()) {
-        // The window keeps every input; what the store learnt about a save
-        // whose outcome is open travels with the stored value.
-        m_estimate.pending = e.pending;
+        // The window keeps every input; what the store learnt about earlier
+        // saves whose outcome was open (codes, serial, a save still open)
+        // travels with the stored value and the grid.
+        takeOverKnown(e);
         MsgInfo(StoreFailureText(r, kSaveFailed));
         return false;
     }
@@ -410,6 +431,37 @@ bool FrmMain_Sub::SaveEstimate()
     lblVatNotice->hide();
     ShowFloatMsg(QStringLiteral("자료가 저장되었습니다."), 500);
     return true;
+}
+
+void FrmMain_Sub::takeOverKnown(const Estimate &e)
+{
+    m_estimate.pending = e.pending;
+    m_estimate.code = e.code;
+    m_estimate.serial = e.serial;
+    m_estimate.deletedLines = e.deletedLines;
+    m_estimate.storedDigest = e.storedDigest;
+    if (!e.serial.isEmpty())
+        txtData[0]->SetText(e.serial);
+    for (int row = 1; row <= spList->MaxRows() && size_t(row) <= m_rowUids.size(); ++row)
+        for (const EstimateLine &l : e.lines)
+            if (l.uid == m_rowUids[size_t(row - 1)] && l.code != 0)
+                spList->SetText(ItemColCode, row, QString::number(l.code));
+}
+
+void FrmMain_Sub::reloadStored()
+{
+    const QByteArray before = m_estimate.storedDigest;
+    m_estimate.storedDigest.clear();
+    LoadEstimate();
+    if (m_estimate.storedDigest.isEmpty()) {
+        m_estimate.storedDigest = before; // not loaded; LoadEstimate has said why
+        return;
+    }
+    // The list's row shows what is stored now, too.
+    emit Saved(m_estimate.code, m_eUpdateMode);
+    m_eUpdateMode = 2;
+    for (QPushButton *b : {btnPrint, btnImage, btnReceipt})
+        b->setEnabled(true);
 }
 
 bool FrmMain_Sub::saveAndAnnounce()
@@ -444,6 +496,10 @@ bool FrmMain_Sub::dateAccepted()
 
 void FrmMain_Sub::btnSave_Click()
 {
+    if (m_defaultsMissing) {
+        MsgInfo(kNoDefaults + QStringLiteral(" 이 창에서는 저장할 수 없습니다.\r\n\r\n") + kReopen);
+        return;
+    }
     // A refused date (2024-02-30) is never sent: the server would refuse the
     // whole save with its own error.
     if (!dateAccepted())

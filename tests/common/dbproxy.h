@@ -32,6 +32,11 @@ public:
         Relay,             // pass everything
         DropCommit,        // close the connection instead of passing COMMIT
         DropCommitAnswer,  // pass COMMIT, then close before the answer returns
+        // A silent line that stays open: the client hears nothing more and
+        // the server's side of the connection is kept open until the relay
+        // ends, as when the network between them dies without a word.
+        HoldCommit,        // swallow COMMIT
+        HoldCommitAnswer,  // pass COMMIT, swallow the answers
     };
 
     explicit DbProxy(unsigned serverPort) : m_serverPort(serverPort)
@@ -58,6 +63,9 @@ public:
         std::lock_guard lock(m_mutex);
         for (std::thread &t : m_pumps)
             t.join();
+        std::lock_guard heldLock(m_heldMutex);
+        for (int fd : m_held)
+            ::close(fd);
     }
 
     unsigned Port() const { return m_port; }
@@ -100,6 +108,7 @@ private:
         pollfd fds[2] = {{client, POLLIN, 0}, {server, POLLIN, 0}};
         bool open = true;
         bool greeting = true;
+        bool silent = false;
         while (open && !m_stop) {
             if (::poll(fds, 2, 100) <= 0)
                 continue;
@@ -112,6 +121,8 @@ private:
                     break;
                 }
                 const bool fromClient = i == 0;
+                if (silent && !fromClient)
+                    continue;
                 if (!fromClient && greeting) {
                     greeting = false;
                     hideTlsOffer(buf, size_t(n));
@@ -124,6 +135,15 @@ private:
                     open = false;
                     break;
                 }
+                if (commit && (mode == Mode::HoldCommit || mode == Mode::HoldCommitAnswer)) {
+                    m_mode = Mode::Relay;
+                    ++m_broken;
+                    silent = true;
+                    if (mode == Mode::HoldCommit)
+                        continue;
+                }
+                if (silent && fromClient && !commit)
+                    continue;
                 ::write(fromClient ? server : client, buf, size_t(n));
                 if (commit && mode == Mode::DropCommitAnswer) {
                     m_mode = Mode::Relay;
@@ -135,6 +155,11 @@ private:
             }
         }
         ::close(client);
+        if (silent) {
+            std::lock_guard lock(m_heldMutex);
+            m_held.push_back(server);
+            return;
+        }
         ::close(server);
     }
 
@@ -161,6 +186,8 @@ private:
     std::thread m_acceptor;
     std::mutex m_mutex;
     std::vector<std::thread> m_pumps;
+    std::mutex m_heldMutex;
+    std::vector<int> m_held; // server ends of silent connections
 };
 
 } // namespace testenv
