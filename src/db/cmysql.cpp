@@ -527,7 +527,7 @@ bool cMySQL::failedAttempt(const QString &sql, bool Silent, StatementStop stop, 
     const bool lostOverTls = n == CR_SSL_CONNECTION_ERROR;
     if (lostOverTls)
         n = CR_SERVER_LOST;
-    const QString errText = lostOverTls ? QString::fromLatin1(ER(CR_SERVER_LOST))
+    const QString errText = lostOverTls ? QStringLiteral("Lost connection to server during query")
         : m_mysql && m_connected        ? libText(mysql_error(m_mysql))
                                         : QStringLiteral("MySQL server has gone away");
     m_affectedRows = -1;

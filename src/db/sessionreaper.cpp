@@ -73,5 +73,8 @@ bool EndAbandonedSession(MYSQL *m, unsigned long id, const QByteArray &clientHos
 QByteArray IdleTransactionCommand()
 {
     const int seconds = SiteInt(QStringLiteral("Database"), QStringLiteral("IdleTransactionTimeout"), kIdleTransactionSeconds);
-    return "SET SESSION idle_transaction_timeout = " + QByteArray::number(seconds >= 1 ? seconds : kIdleTransactionSeconds);
+    // Only MariaDB (10.3 on) knows the setting, and a failing first command
+    // would refuse the whole connection: other servers read a comment.
+    return "SET @orvin_session = 1 /*M!100300 , SESSION idle_transaction_timeout = "
+        + QByteArray::number(seconds >= 1 ? seconds : kIdleTransactionSeconds) + " */";
 }

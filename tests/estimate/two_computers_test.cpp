@@ -42,6 +42,14 @@ protected:
         e.rPrintName = name;
         e.rName = u"처음 담당"_qs;
         e.sName = u"오르빈소프트(주)"_qs;
+        // Every field the editor requires, so that its save gets through.
+        e.sSerial = u"123-45-67890"_qs;
+        e.sCaptain = u"대표"_qs;
+        e.sAddr = u"서울"_qs;
+        e.sUptae = u"소매"_qs;
+        e.sJongmok = u"소프트웨어"_qs;
+        e.sTel = u"02-000-0000"_qs;
+        e.sUserName = u"김선영"_qs;
         e.lines = {twocomputers::Line(u"L1"_qs, "1000"), twocomputers::Line(u"L2"_qs, "2000"),
                    twocomputers::Line(u"L3"_qs, "3000")};
         return e;
