@@ -73,6 +73,9 @@ public:
     void Arm(Mode mode) { m_mode = mode; }
     // While set, new connections are closed at once (a server out of reach).
     void Refuse(bool refuse) { m_refuse = refuse; }
+    // While set, new connections are taken and never answered (a server that
+    // went silent): the client waits for its connect time-out.
+    void Silence(bool silence) { m_silence = silence; }
     int Broken() const { return m_broken; }
 
 private:
@@ -84,6 +87,11 @@ private:
                 continue;
             if (m_refuse) {
                 ::close(client);
+                continue;
+            }
+            if (m_silence) {
+                std::lock_guard lock(m_heldMutex);
+                m_held.push_back(client);
                 continue;
             }
             const int server = ::socket(AF_INET, SOCK_STREAM, 0);
@@ -181,6 +189,7 @@ private:
     unsigned m_port = 0;
     std::atomic<bool> m_stop{false};
     std::atomic<bool> m_refuse{false};
+    std::atomic<bool> m_silence{false};
     std::atomic<Mode> m_mode{Mode::Relay};
     std::atomic<int> m_broken{0};
     std::thread m_acceptor;

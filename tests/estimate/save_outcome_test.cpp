@@ -202,7 +202,8 @@ TEST_F(SaveOutcomeTest, TimedOutCommitIsLookedUpWhileTheServerAnswers)
 }
 
 // Regression: 취소 at a COMMIT the server never answered still waited 12 s
-// under a second notice without 취소.
+// under a second notice without 취소 (for a reconnection to the silent
+// server, to ask what became of the COMMIT).
 TEST_F(SaveOutcomeTest, CancelAtASilentCommitEndsTheWaitAndSaysUnknownOnce)
 {
     testenv::DbProxy proxy(testenv::DbPort());
@@ -210,8 +211,10 @@ TEST_F(SaveOutcomeTest, CancelAtASilentCommitEndsTheWaitAndSaysUnknownOnce)
     const QString name = u"결과시험 취소"_qs;
     Estimate e = draft(name);
     SetSaveProbe([&](const QString &sql) {
-        if (sql == u"COMMIT"_qs)
+        if (sql == u"COMMIT"_qs) {
             proxy.Arm(Mode::HoldCommitAnswer);
+            proxy.Silence(true);
+        }
     });
     QElapsedTimer sinceCancel;
     QTimer watcher;
@@ -238,6 +241,7 @@ TEST_F(SaveOutcomeTest, CancelAtASilentCommitEndsTheWaitAndSaysUnknownOnce)
     EXPECT_TRUE(text.contains(u"두 번 저장되지 않습니다"_qs)) << text.toStdString();
     EXPECT_TRUE(messages.seen.empty()); // the window says it, once
     // The COMMIT did arrive: the next save finds it and stores nothing twice.
+    proxy.Silence(false);
     ASSERT_TRUE(SaveEstimate(e, u"kimsy"_qs).ok());
     EXPECT_EQ(count(name), 1);
     EXPECT_EQ(lines(name), u"L1,L2,L3 total=lines"_qs);
