@@ -4,28 +4,11 @@
 
 #include "app/inifile.h"
 #include "app/siteconfig.h"
+#include "common/lowport.h"
 #include "common/testenv.h"
 #include "db/dbservice.h"
 
-#include <sys/socket.h>
-#include <netinet/in.h>
-#include <unistd.h>
-
 namespace {
-
-// A loopback port nobody listens on (bound, never listening, then freed).
-unsigned closedPort()
-{
-    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(s, reinterpret_cast<sockaddr *>(&a), sizeof a);
-    socklen_t len = sizeof a;
-    ::getsockname(s, reinterpret_cast<sockaddr *>(&a), &len);
-    ::close(s);
-    return ntohs(a.sin_port);
-}
 
 TEST(LostTlsConnection, TheUserReadsTheConnectionMessage)
 {
@@ -34,10 +17,16 @@ TEST(LostTlsConnection, TheUserReadsTheConnectionMessage)
     const DbAccount a = SiteDbAccount(QStringLiteral("InhouseDB"));
     ASSERT_TRUE(DBInit(a.host, a.user, a.password, a.database, -1, QStringLiteral("euckr"), a.port));
     cMySQL *c = MainConnection();
+    // Over TCP to the test server, which offers TLS: the lost connection
+    // reads as "TLS/SSL error: unexpected eof while reading" (2026).
+    const std::optional<RecordSet> cipher = c->query(
+        QStringLiteral("SELECT VARIABLE_VALUE FROM information_schema.SESSION_STATUS WHERE VARIABLE_NAME = 'Ssl_cipher'"),
+        false);
+    ASSERT_TRUE(cipher && !cipher->Eof() && !cipher->Fields(0).Value.isEmpty());
     auto admin = testenv::AdminConnection();
     ASSERT_TRUE(admin);
     admin->query(QStringLiteral("KILL %1").arg(c->thread_id()), true);
-    c->port = closedPort(); // the reconnection finds nobody
+    c->port = testenv::FreeLowPort(); // the reconnection finds nobody
     EXPECT_FALSE(c->query(QStringLiteral("SELECT 1"), false).has_value());
     ASSERT_EQ(messages.seen.size(), 1u);
     const QString text = messages.seen[0].text;
