@@ -234,7 +234,7 @@ TEST_F(SaveOutcomeTest, CancelAtASilentCommitEndsTheWaitAndSaysUnknownOnce)
     SetSaveProbe(nullptr);
     std::printf("[ figure ] 취소 at a silent COMMIT: the save returned %lld ms after 취소\n", qlonglong(waited));
     ASSERT_GE(waited, 0) << "no notice with 취소";
-    EXPECT_LE(waited, 2500);
+    EXPECT_LE(waited, 2000);
     EXPECT_EQ(r.status, StoreStatus::Unknown);
     const QString text = StoreFailureText(r, u"저장하지 못했습니다."_qs);
     EXPECT_TRUE(text.contains(u"취소"_qs)) << text.toStdString();
