@@ -82,8 +82,9 @@ unsigned siteSeconds(const char *key, unsigned defaultValue)
 
 // The connection that asks the server to stop a statement of another one.
 // It gets short bounds of its own: when the server does not answer even
-// this, the waiting connection is cut instead.
-constexpr unsigned kKillTimeout = 2;
+// this, the waiting connection is cut instead, and 취소 still ends the wait
+// within 2 s.
+constexpr unsigned kKillTimeout = 1;
 
 struct KillRequest
 {
