@@ -7,15 +7,15 @@
 #include "controls/daterules.h"
 #include "controls/hcdateadv.h"
 #include "controls/hctext.h"
-#include "db/dbservice.h"
-#include "estimate/estimatedigest.h"
-#include "estimate/estimaterecords.h"
+#include "core/estimatedigest.h"
+#include "core/estimaterecords.h"
+#include "core/estimatestore.h"
 #include "estimate/frmclient_search.h"
 #include "grid/mduspread.h"
 #include "grid/modformini.h"
 #include "grid/modwinapi.h"
 #include "grid/spreadgrid.h"
-#include "print/printflow.h"
+#include "estimate/printflow.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -32,7 +32,6 @@ namespace {
 const QString kConfig = QStringLiteral("Config");
 const QString kSupplier = QStringLiteral("공급자");
 const QString kEstimate = QStringLiteral("견적서");
-const QString kSaveFailed = QStringLiteral("수정된 내용이 없거나, 자료저장을 실패하였습니다.");
 const QString kNoDefaults = QStringLiteral("데이터베이스 서버에 접속할 수 없어 견적서의 기본값을 불러오지 못했습니다.");
 const QString kReopen = QStringLiteral("서버에 다시 연결되면 이 창을 닫고 다시 열어 주세요.");
 
@@ -58,7 +57,8 @@ Amount cellAmount(const SpreadGrid *grid, int col, int row)
     const QString text = grid->GetText(col, row);
     if (const std::optional<Amount> a = Amount::Parse(text))
         return *a;
-    return Amount::ParseLeading(text);
+    // The cells' limits keep what they hold far inside the range.
+    return Amount::ParseLeading(text).value_or(Amount());
 }
 
 } // namespace
@@ -138,20 +138,17 @@ void FrmMain_Sub::ClearInput()
 
 void FrmMain_Sub::LoadDefaults()
 {
-    // Read silently: without the server the window says so once, in its own
-    // words, and its save says why it cannot save.
-    cMySQL *c = MainConnection();
-    std::optional<RecordSet> read = c ? c->query(OptionsSql(), true) : std::nullopt;
-    m_defaultsMissing = !read;
+    std::map<QString, QString> options;
+    // Without the server the window says so once, in its own words, and its
+    // save says why it cannot save.
+    const Result read = EstimateStore::ReadOptions(options);
+    m_defaultsMissing = !read.ok();
     if (m_defaultsMissing) {
-        MsgInfo(kNoDefaults + QStringLiteral("\r\n\r\n") + kReopen);
+        MsgInfo(read.status == ResultStatus::NoConnection ? kNoDefaults + QStringLiteral("\r\n\r\n") + kReopen
+                                                           : read.Reason());
         return;
     }
-    RecordSet rs = std::move(*read);
-    const long rows = rs.RecordCount();
-    for (; rows > 0 && !rs.Eof(); rs.MoveNext()) {
-        const QString name = rs.Fields(QStringLiteral("optname")).Value;
-        const QString value = rs.Fields(QStringLiteral("optvalue")).Value;
+    for (const auto &[name, value] : options) {
         for (const SupplierField &f : kSupplierFields)
             if (name == QLatin1String(f.optionKey))
                 txtData[size_t(f.field)]->SetText(
@@ -162,8 +159,7 @@ void FrmMain_Sub::LoadDefaults()
             if (name == QStringLiteral("estimate_bigo%1").arg(line))
                 txtData[size_t(kRemarkFields[size_t(line)])]->SetText(value);
     }
-    CloseRecordset(rs);
-    if (rows > 0)
+    if (!options.empty())
         txtData[14]->SetText(GetSetting(g_sAppTitle, kSupplier, QStringLiteral("담당자"), g_sUserName));
 }
 
@@ -192,7 +188,7 @@ void FrmMain_Sub::btnAutoInput_Click()
 void FrmMain_Sub::LoadEstimate()
 {
     Estimate e;
-    const StoreResult r = ::LoadEstimate(m_estimate.code, &e);
+    const Result r = EstimateStore::LoadEstimate(m_estimate.code, &e);
     if (r.status == StoreStatus::NotFound)
         return;
     if (!r.ok()) {
@@ -206,7 +202,12 @@ void FrmMain_Sub::LoadEstimate()
     e.Recompute();
     m_estimate = e;
     showEstimate(e);
-    if (e.insEmp != g_sUserID)
+    // Stored by other means beyond what the cells hold: the cells would
+    // show, and a save would store, their limit instead. Printed as stored.
+    const std::optional<LineOutOfRange> beyond = FirstLineOutOfRange(e);
+    if (beyond)
+        MsgPlain(LineOutOfRangeMessage(*beyond));
+    if (e.insEmp != g_sUserID || beyond)
         for (QPushButton *b : {btnRecAdd, btnRecDel, btnSave})
             b->setEnabled(false);
     if (!e.storedVat.isEmpty()) {
@@ -271,8 +272,7 @@ EstimateLine FrmMain_Sub::lineAt(int row) const
     l.count = cellAmount(spList, ItemColQty, row);
     l.price = cellAmount(spList, ItemColPrice, row);
     l.discount = cellAmount(spList, ItemColDiscount, row);
-    const LineAmounts a = ComputeLine(l.count, l.price, l.discount, VatMode() == 0 ? ::VatMode::Included
-                                                                                    : ::VatMode::Separate);
+    const LineAmounts a = ComputeLine(l.count, l.price, l.discount, ChosenVatMode());
     l.supply = a.supply;
     l.tax = a.tax;
     l.total = a.total;
@@ -291,7 +291,7 @@ Estimate FrmMain_Sub::CurrentEstimate() const
     for (int line = 0; line <= 8; ++line)
         e.bigo[size_t(line)] = txtData[size_t(kRemarkFields[size_t(line)])]->Text();
     e.bigo[9] = txtBigo->toPlainText();
-    e.vat = VatMode() == 0 ? ::VatMode::Included : ::VatMode::Separate;
+    e.vat = ChosenVatMode();
     e.lines.clear();
     for (int row = 1; row <= spList->MaxRows(); ++row)
         e.lines.push_back(lineAt(row));
@@ -299,15 +299,9 @@ Estimate FrmMain_Sub::CurrentEstimate() const
     return e;
 }
 
-int FrmMain_Sub::VatMode() const
+VatMode FrmMain_Sub::ChosenVatMode() const
 {
-    return optVat[0]->isChecked() ? 0 : 1;
-}
-
-void FrmMain_Sub::ApplyVatFormulas(int mode)
-{
-    Q_UNUSED(mode); // the chosen option button is the mode
-    SumTotals();
+    return optVat[0]->isChecked() ? VatMode::Included : VatMode::Separate;
 }
 
 void FrmMain_Sub::SumTotals()
@@ -406,21 +400,21 @@ bool FrmMain_Sub::SaveEstimate()
         spList->SetFocus();
         return false;
     }
-    StoreResult r = ::SaveEstimate(e, g_sUserID);
+    StoreResult r = EstimateStore::SaveEstimate(e, g_sUserID);
     if (r.status == StoreStatus::Changed) {
         // Nothing was written and no lock is held while the user decides.
         if (MsgYesNo(ChangedQuestionText(r.changedAt, r.changedBy)) == MsgAnswer::Yes) {
             reloadStored();
             return false;
         }
-        r = ::SaveEstimate(e, g_sUserID, true);
+        r = EstimateStore::SaveEstimate(e, g_sUserID, true);
     }
     if (!r.ok()) {
         // The window keeps every input; what the store learnt about earlier
         // saves whose outcome was open (codes, serial, a save still open)
         // travels with the stored value and the grid.
         takeOverKnown(e);
-        MsgInfo(StoreFailureText(r, kSaveFailed));
+        MsgInfo(StoreFailureText(r, kNotSavedText));
         return false;
     }
     m_estimate = e;

@@ -8,8 +8,8 @@
 #include "twocomputers.h"
 
 #include "controls/hctext.h"
-#include "estimate/estimatedigest.h"
-#include "estimate/estimaterecords.h"
+#include "core/estimatedigest.h"
+#include "core/estimaterecords.h"
 #include "estimate/frmmain_sub.h"
 #include "grid/modwinapi.h"
 #include "grid/spreadgrid.h"

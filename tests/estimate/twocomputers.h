@@ -4,7 +4,7 @@
 // three lines (1000, 2000, 3000), loaded by both before either saves: what
 // the first saves, then what the second tries to save.
 
-#include "estimate/estimate.h"
+#include "core/estimate.h"
 
 #include <algorithm>
 

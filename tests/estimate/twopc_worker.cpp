@@ -14,8 +14,8 @@
 #include "app/siteconfig.h"
 #include "db/dbservice.h"
 #include "db/dbtransaction.h"
-#include "estimate/estimaterecords.h"
-#include "estimate/estimatestore.h"
+#include "core/estimaterecords.h"
+#include "core/estimatestore.h"
 
 #include <QCoreApplication>
 #include <QTextStream>
@@ -37,12 +37,12 @@ int main(int argc, char **argv)
 
     if (args[1] == u"first" && args.size() == 4) {
         Estimate e;
-        if (!LoadEstimate(args[2].toLong(), &e).ok())
+        if (!EstimateStore::LoadEstimate(args[2].toLong(), &e).ok())
             return 4;
         for (const twocomputers::Scenario &s : twocomputers::kScenarios)
             if (args[3] == QLatin1String(s.name))
                 s.first(e);
-        const StoreResult r = SaveEstimate(e, g_sUserID);
+        const StoreResult r = EstimateStore::SaveEstimate(e, g_sUserID);
         QTextStream(stdout) << (r.ok() ? "saved" : "failed") << '\n';
         return r.ok() ? 0 : 5;
     }
@@ -50,14 +50,11 @@ int main(int argc, char **argv)
         Estimate e;
         e.date = QStringLiteral("2024-05-15");
         e.rPrintName = QStringLiteral("일련번호 잡고 멈춤");
+        const std::optional<QString> serial = EstimateStore::NewSerial();
         DbTransaction tx;
-        QString serial;
-        const long code = InsertWithFreshSerial(
-            tx, [&](const QString &candidate) { return MasterInsertSql(e, candidate, g_sUserID, QStringLiteral("2024-05-15 10:00:00")); },
-            &serial);
-        if (code < 1)
+        if (!serial || tx.Exec(MasterInsertSql(e, *serial, g_sUserID, QStringLiteral("2024-05-15 10:00:00"))) < 1)
             return 6;
-        std::cout << "held " << serial.toStdString() << ' ' << MainConnection()->thread_id() << std::endl;
+        std::cout << "held " << serial->toStdString() << ' ' << MainConnection()->thread_id() << std::endl;
         std::string ignored;
         while (std::getline(std::cin, ignored)) {
         }

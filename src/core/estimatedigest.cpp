@@ -1,6 +1,6 @@
 #include "estimatedigest.h"
 
-#include "estimate/estimate.h"
+#include "core/estimate.h"
 
 #include "db/recordset.h"
 
