@@ -15,7 +15,7 @@ TEST(LostTlsConnection, TheUserReadsTheConnectionMessage)
     testenv::Home home;
     testenv::Messages messages;
     const DbAccount a = SiteDbAccount(QStringLiteral("InhouseDB"));
-    ASSERT_TRUE(DBInit(a.host, a.user, a.password, a.database, -1, QStringLiteral("euckr"), a.port));
+    ASSERT_TRUE(DBInit(a.host, a.user, a.password, a.database, -1, a.port));
     cMySQL *c = MainConnection();
     // Over TCP to the test server, which offers TLS: the lost connection
     // reads as "TLS/SSL error: unexpected eof while reading" (2026).

@@ -50,7 +50,7 @@ protected:
     {
         const DbAccount a = SiteDbAccount(QStringLiteral("InhouseDB"));
         g_sUserID = u"kimsy"_qs;
-        ASSERT_TRUE(DBInit(u"127.0.0.1"_qs, a.user, a.password, a.database, -1, u"euckr"_qs, proxy.Port()));
+        ASSERT_TRUE(DBInit(u"127.0.0.1"_qs, a.user, a.password, a.database, -1, proxy.Port()));
     }
     Estimate draft(const QString &name)
     {

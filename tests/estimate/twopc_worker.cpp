@@ -32,7 +32,7 @@ int main(int argc, char **argv)
     }
     const DbAccount a = SiteDbAccount(QStringLiteral("InhouseDB"));
     g_sUserID = args[1] == u"hold" ? args[2] : QStringLiteral("kimsy");
-    if (!DBInit(a.host, a.user, a.password, a.database, -1, QStringLiteral("euckr"), a.port))
+    if (!DBInit(a.host, a.user, a.password, a.database, -1, a.port))
         return 3;
 
     if (args[1] == u"first" && args.size() == 4) {
