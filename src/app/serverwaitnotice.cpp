@@ -23,7 +23,7 @@
 namespace {
 
 constexpr int kNoticeDelayMs = 700;
-constexpr int kCutDelayMs = 2000;
+constexpr int kCutDelayMs = 1500;
 constexpr int kPollMs = 25;
 
 // One thread that runs the blocking calls, one at a time. It stays for the

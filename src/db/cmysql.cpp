@@ -6,6 +6,7 @@
 #include "app/serverwait.h"
 #include "app/siteconfig.h"
 #include "db/dbtls.h"
+#include "db/sessionreaper.h"
 #include "db/sqlredact.h"
 #include "text/cp949.h"
 
@@ -95,8 +96,9 @@ unsigned siteSeconds(const char *key, unsigned defaultValue)
 
 // The connection that asks the server to stop a statement of another one.
 // It gets short bounds of its own: when the server does not answer even
-// this, the waiting connection is cut instead.
-constexpr unsigned kKillTimeout = 2;
+// this, the waiting connection is cut instead, and 취소 still ends the wait
+// within 2 s.
+constexpr unsigned kKillTimeout = 1;
 
 struct KillRequest
 {
@@ -245,6 +247,10 @@ bool cMySQL::connect()
     const QByteArray lockWait = QByteArray("SET SESSION innodb_lock_wait_timeout = ")
         + QByteArray::number(m_bounds.lockWait) + ", lock_wait_timeout = " + QByteArray::number(m_bounds.lockWait);
     mysql_optionsv(m_mysql, MYSQL_INIT_COMMAND, lockWait.constData());
+    // A session whose program died or lost it in a transaction (its
+    // serial's row held) is ended by the server, not kept for hours.
+    const QByteArray idleTransaction = IdleTransactionCommand();
+    mysql_optionsv(m_mysql, MYSQL_INIT_COMMAND, idleTransaction.constData());
     mysql_optionsv(m_mysql, MYSQL_OPT_CONNECT_TIMEOUT, &m_bounds.connect);
     mysql_optionsv(m_mysql, MYSQL_OPT_READ_TIMEOUT, &m_bounds.read);
     mysql_optionsv(m_mysql, MYSQL_OPT_WRITE_TIMEOUT, &m_bounds.write);
@@ -276,6 +282,7 @@ bool cMySQL::connect()
     if (opened && !(m_tls.require && TlsCipher(m_mysql).isEmpty())) {
         m_connected = true;
         recordConnectionId();
+        m_clientHost = SessionClientHost(m_mysql);
         return true;
     }
 
@@ -340,6 +347,7 @@ void cMySQL::Abandon()
     if (!m_connected)
         return;
     m_abandonedId = mysql_thread_id(m_mysql);
+    m_abandonedHost = m_clientHost;
     mysql_close(m_mysql);
     // A fresh, unconnected record: the wrappers keep a handle to report on.
     m_mysql = mysql_init(nullptr);
@@ -349,6 +357,7 @@ void cMySQL::Abandon()
 bool cMySQL::reconnectAndKillOld()
 {
     const unsigned long oldId = m_connected ? mysql_thread_id(m_mysql) : m_abandonedId;
+    const QByteArray oldHost = m_connected ? m_clientHost : m_abandonedHost;
     m_abandonedId = 0;
     mysql_close(m_mysql);
     m_mysql = nullptr;
@@ -365,13 +374,11 @@ bool cMySQL::reconnectAndKillOld()
     m_noErrMsg = keepNoErrMsg;
     if (!ok)
         return false;
-    if (oldId != 0) {
-        try {
-            Kill(oldId);
-        } catch (const DbError &) {
-            // Usually already gone: the server dropped it.
-        }
-    }
+    // Usually already gone (the server dropped it); ended here only while it
+    // is still this connection's old session, then waited for, so that what
+    // it committed or rolled back is settled before the next statement.
+    if (oldId != 0)
+        EndAbandonedSession(m_mysql, oldId, oldHost);
     return true;
 }
 
@@ -545,10 +552,15 @@ bool cMySQL::failedAttempt(const QString &sql, bool Silent, StatementStop stop, 
     // Over TLS the library reports a connection that broke or timed out
     // while it was read as a TLS error, and closes it as it closes a lost
     // plain one: the same lost connection, handled alike.
-    if (n == CR_SSL_CONNECTION_ERROR)
+    // Its text ("TLS/SSL error: unexpected eof while reading") would send the
+    // user after a certificate problem that is not there: the user reads
+    // what a lost plain connection says.
+    const bool lostOverTls = n == CR_SSL_CONNECTION_ERROR;
+    if (lostOverTls)
         n = CR_SERVER_LOST;
-    const QString errText = m_mysql && m_connected ? libText(mysql_error(m_mysql))
-                                                   : QStringLiteral("MySQL server has gone away");
+    const QString errText = lostOverTls ? QStringLiteral("Lost connection to server during query")
+        : m_mysql && m_connected        ? libText(mysql_error(m_mysql))
+                                        : QStringLiteral("MySQL server has gone away");
     m_affectedRows = -1;
     m_lastStop = stop;
     setError(n, errText);
