@@ -20,6 +20,7 @@
 # the rsync state transfer refuses to run as root. The state transfer runs
 # without TLS, which is only acceptable because every port is on 127.0.0.1.
 set -euo pipefail
+shopt -s inherit_errexit
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cmd=${1:-}
@@ -182,7 +183,7 @@ recover_position() {
 # Starts node N and waits until it is Synced. BOOT=1 starts a new cluster
 # from it.
 start_node() {
-  local n=$1 boot=${2:-0} d pos_opt=() boot_opt=() pid state seqno
+  local n=$1 boot=${2:-0} d pos pos_opt=() boot_opt=() pid state seqno
   d=$(node_dir "$n")
   check_ports "$n"
   mkdir -p "$d/data"
@@ -192,7 +193,8 @@ start_node() {
   if [ "$seqno" = "-1" ]; then
     # Killed earlier: its last committed position lies in InnoDB only. Starting
     # from it lets the node catch up by IST instead of copying every file.
-    pos_opt=(--wsrep-start-position="$(recover_position "$n")")
+    pos=$(recover_position "$n") || exit 1
+    pos_opt=(--wsrep-start-position="$pos")
   fi
   if [ "$boot" = 1 ]; then boot_opt=(--wsrep-new-cluster); fi
   rm -f "$(sock "$n")" "$(pidf "$n")"
@@ -221,7 +223,7 @@ bootstrap_node() {
     [ -f "$(grastate "$n")" ] || continue
     s=$(grastate_seqno "$n")
     if [ "$s" = "-1" ]; then
-      pos=$(recover_position "$n")
+      pos=$(recover_position "$n") || exit 1
       s=${pos##*:}
     fi
     if [ "$s" -gt "$best_seqno" ]; then best=$n; best_seqno=$s; fi
@@ -255,7 +257,7 @@ case "$cmd" in
       fresh=1
       first=1
     else
-      first=$(bootstrap_node)
+      first=$(bootstrap_node) || exit 1
     fi
     start_node "$first" 1
     if [ "$fresh" = 1 ]; then
