@@ -42,7 +42,7 @@ int main(int argc, char **argv)
 
     cMySQL c;
     if (!c.real_connect(QStringLiteral("localhost"), QStringLiteral("root"), QString(), QStringLiteral("vorn_inhouse"),
-                        3306, socket, 0, true, QStringLiteral("euckr")))
+                        3306, socket, 0, true))
         return 1;
 
     qint64 best = -1;

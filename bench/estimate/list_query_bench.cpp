@@ -7,7 +7,7 @@
 // least processor time (user and system) this process spent on one search:
 // unlike the elapsed time it leaves out the server and other programs.
 
-#include "estimate/estimaterecords.h"
+#include "core/estimaterecords.h"
 #include "estimate/frmmain_admin.h"
 
 #include "app/globals.h"
@@ -81,7 +81,7 @@ int main(int argc, char **argv)
     g_sInhouseDBHost = host;
     if (!DBInit(host, Ini::Read(site, QStringLiteral("InhouseDB"), QStringLiteral("User")),
                 Ini::Read(site, QStringLiteral("InhouseDB"), QStringLiteral("Password")),
-                Ini::Read(site, QStringLiteral("InhouseDB"), QStringLiteral("Database")), -1, QStringLiteral("euckr"),
+                Ini::Read(site, QStringLiteral("InhouseDB"), QStringLiteral("Database")), -1,
                 QString::fromLocal8Bit(argv[1]).toUInt()))
         return 1;
 

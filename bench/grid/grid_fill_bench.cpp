@@ -80,8 +80,7 @@ int main(int argc, char **argv)
 
     cMySQL db;
     if (!db.real_connect(QStringLiteral("localhost"), QStringLiteral("root"), QString(),
-                         QStringLiteral("vorn_inhouse"), 3306, qEnvironmentVariable("ORVIN_BENCH_DB_SOCKET"), 0, true,
-                         QStringLiteral("euckr"))) {
+                         QStringLiteral("vorn_inhouse"), 3306, qEnvironmentVariable("ORVIN_BENCH_DB_SOCKET"), 0, true)) {
         std::fprintf(stderr, "cannot connect to the benchmark server\n");
         return 1;
     }

@@ -1,18 +1,16 @@
 #include "adminlook.h"
 
+#include "app/appservices.h"
 #include "app/sspanel.h"
 
 #include <QPushButton>
 #include <QStringList>
 
-namespace {
-constexpr long kTeal = 8421376;
-}
 
 SSPanel *CaptionPanel(const QString &caption, QWidget *parent, int width)
 {
     auto *p = new SSPanel(caption, parent);
-    p->SetBackColor(kTeal);
+    p->SetBackColor(kColorTeal);
     p->SetForeColor(16777215);
     p->setAlignment(Qt::AlignCenter);
     p->setFixedWidth(width);

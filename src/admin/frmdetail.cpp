@@ -159,7 +159,7 @@ void FrmDetail::btnQuery_Click()
         }
     }
     CloseRecordset(rs);
-    spList->SetActiveCell(1, 1);
+    spList->SetActiveCell(LogColDate, 1);
     spList->SetReDraw(true);
     QApplication::restoreOverrideCursor();
     // A failed query has been reported by the service layer.

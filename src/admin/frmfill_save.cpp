@@ -133,12 +133,13 @@ void FrmFill_Save::btnSave_Click()
     t.credits = *credits;
     t.bigo = txtBigo->Text();
 
-    switch (SaveTopUp(t)) {
+    const KindResult<TopUpResult> saved = SaveTopUp(t);
+    switch (saved.kind) {
     case TopUpResult::LogFailed:
-        MsgInfo(QStringLiteral("수정된 내용이 없거나, 자료저장을 실패하였습니다."));
+        MsgInfo(withReason(QStringLiteral("수정된 내용이 없거나, 자료저장을 실패하였습니다."), saved));
         return;
     case TopUpResult::CreditFailed:
-        MsgInfo(QStringLiteral("데이터 처리중 문제가 발생하였습니다. 다시 처리하여 주시기 바랍니다."));
+        MsgInfo(withReason(QStringLiteral("데이터 처리중 문제가 발생하였습니다. 다시 처리하여 주시기 바랍니다."), saved));
         return;
     case TopUpResult::Saved:
         break;

@@ -50,7 +50,7 @@ FrmMain2::FrmMain2(QWidget *parent) : QWidget(parent)
 
     pnlCaption = new SSPanel(QStringLiteral("* 메일 충전 관리"), this);
     pnlCaption->setObjectName(QStringLiteral("pnlCaption"));
-    pnlCaption->SetBackColor(8421376);
+    pnlCaption->SetBackColor(kColorTeal);
     pnlCaption->setAlignment(Qt::AlignCenter);
     QFont bold = pnlCaption->font();
     bold.setBold(true);
@@ -200,7 +200,7 @@ void FrmMain2::btnQuery_Click()
         }
     }
     CloseRecordset(rs);
-    spList->SetActiveCell(1, 1);
+    spList->SetActiveCell(ColUserName, 1);
     spList->SetReDraw(true);
     QApplication::restoreOverrideCursor();
     // A failed query has been reported by the service layer.

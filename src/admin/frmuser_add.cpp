@@ -167,13 +167,14 @@ void FrmUser_Add::btnSave_Click()
     user.bigo = htField[FieldBigo]->Text();
     const QString password = htField[FieldPassword]->Text();
 
-    switch (SaveMailUser(user, password, m_eUpdateMode)) {
+    const KindResult<SaveUserResult> saved = SaveMailUser(user, password, m_eUpdateMode);
+    switch (saved.kind) {
     case SaveUserResult::Duplicate:
         MsgInfo(QLatin1Char('[') + user.userid + QStringLiteral("]은(는) 이미 사용중인 ID입니다."));
         SafeSetFocus(htField[FieldUserId]->txtBox());
         return;
     case SaveUserResult::NotSaved:
-        MsgInfo(QStringLiteral("수정된 내용이 없거나, 자료저장을 실패하였습니다."));
+        MsgInfo(withReason(QStringLiteral("수정된 내용이 없거나, 자료저장을 실패하였습니다."), saved));
         return;
     case SaveUserResult::Saved:
         break;

@@ -3,56 +3,20 @@
 #include "app/globals.h"
 #include "db/cmysql.h"
 #include "db/dbservice.h"
+#include "db/dbtransaction.h"
 
 namespace {
 
 constexpr long kDuplicateKey = 1062;
 
-bool lastStatementFailed()
+template<typename Kind>
+KindResult<Kind> outcome(Kind kind, const Result &result = Result())
 {
-    cMySQL *c = MainConnection();
-    return !c || c->affected_rows() < 0;
+    KindResult<Kind> r;
+    static_cast<Result &>(r) = result;
+    r.kind = kind;
+    return r;
 }
-
-long lastError()
-{
-    cMySQL *c = MainConnection();
-    return c ? c->err_no() : 0;
-}
-
-// One transaction on the main connection: begun by the constructor,
-// committed on request, rolled back by the destructor otherwise; autocommit
-// is switched on again either way.
-class Transaction
-{
-public:
-    Transaction()
-    {
-        SQLExecute(QStringLiteral("SET autocommit = 0"), true);
-        m_begun = !lastStatementFailed();
-    }
-    ~Transaction()
-    {
-        if (m_begun && !m_committed)
-            SQLExecute(QStringLiteral("ROLLBACK"), true);
-        SQLExecute(QStringLiteral("SET autocommit = 1"), true);
-    }
-    Transaction(const Transaction &) = delete;
-    Transaction &operator=(const Transaction &) = delete;
-
-    bool Begun() const { return m_begun; }
-    bool Commit()
-    {
-        SQLExecute(QStringLiteral("COMMIT"), true);
-        // A commit the server refused is a failure, not a success.
-        m_committed = !lastStatementFailed();
-        return m_committed;
-    }
-
-private:
-    bool m_begun = false;
-    bool m_committed = false;
-};
 
 MailUser userFrom(const RecordSet &rs)
 {
@@ -70,31 +34,37 @@ MailUser userFrom(const RecordSet &rs)
 
 } // namespace
 
-SaveUserResult SaveMailUser(MailUser &user, const QString &password, int mode)
+KindResult<SaveUserResult> SaveMailUser(MailUser &user, const QString &password, int mode)
 {
     const long self = mode == 1 ? 0 : user.code;
     if (CheckDuplicate(QStringLiteral("emailuser"), QStringLiteral("userid"), user.userid,
                        OtherAccountCondition(self), false, QStringLiteral("고객ID"), QString(), false))
-        return SaveUserResult::Duplicate;
+        return outcome(SaveUserResult::Duplicate, Result::Refused(QString()));
 
+    // A duplicate that another computer saved meanwhile is told as such.
+    auto refused = [](const Result &r) {
+        if (r.ok()) // nothing changed
+            return outcome(SaveUserResult::NotSaved, Result::Refused(QString()));
+        return outcome(r.errorNumber == kDuplicateKey ? SaveUserResult::Duplicate : SaveUserResult::NotSaved, r);
+    };
     if (mode == 1) {
         const QString today = GetServerNow().left(10);
-        // Silent: the window shows one message for every failure; a
-        // duplicate that another computer saved meanwhile is told as such.
-        if (SQLExecute(InsertUserSql(user, password, today, g_sUserID), true) < 1)
-            return lastError() == kDuplicateKey ? SaveUserResult::Duplicate : SaveUserResult::NotSaved;
+        const Result r = ExecuteStatement(InsertUserSql(user, password, today, g_sUserID));
+        if (!r.ok() || r.rows < 1)
+            return refused(r);
         user.code = GetInsertID();
         user.regdate = today;
         user.restcnt = 0;
         user.hasPassword = !password.isEmpty();
-        return SaveUserResult::Saved;
+        return outcome(SaveUserResult::Saved);
     }
 
-    if (SQLExecute(UpdateUserSql(user, password), true) < 1)
-        return lastError() == kDuplicateKey ? SaveUserResult::Duplicate : SaveUserResult::NotSaved;
+    const Result r = ExecuteStatement(UpdateUserSql(user, password));
+    if (!r.ok() || r.rows < 1)
+        return refused(r);
     if (!password.isEmpty())
         user.hasPassword = true;
-    return SaveUserResult::Saved;
+    return outcome(SaveUserResult::Saved);
 }
 
 std::optional<MailUser> LoadMailUser(long code)
@@ -107,22 +77,25 @@ std::optional<MailUser> LoadMailUser(long code)
     return user;
 }
 
-TopUpResult SaveTopUp(const TopUp &topUp)
+KindResult<TopUpResult> SaveTopUp(const TopUp &topUp)
 {
     const QString now = GetServerNow();
     if (now.size() < 16)
-        return TopUpResult::LogFailed;
-    Transaction transaction;
-    if (!transaction.Begun())
-        return TopUpResult::LogFailed;
-    if (SQLExecute(InsertTopUpLogSql(topUp, now.left(10), now.mid(11, 5)), true) < 1)
-        return TopUpResult::LogFailed;
-    GetInsertID(); // the ledger row's idx, for the SQL log
-    if (SQLExecute(AddCreditsSql(topUp), true) != 1)
-        return TopUpResult::CreditFailed;
-    if (!transaction.Commit())
-        return TopUpResult::CreditFailed;
-    return TopUpResult::Saved;
+        return outcome(TopUpResult::LogFailed, Result::Refused(QStringLiteral("서버의 시각을 읽을 수 없습니다.")));
+    DbTransaction tx;
+    if (!tx.IsOpen())
+        return outcome(TopUpResult::LogFailed, tx.Failure());
+    if (tx.Exec(InsertTopUpLogSql(topUp, now.left(10), now.mid(11, 5))) < 1) {
+        tx.Fail(QString());
+        return outcome(TopUpResult::LogFailed, tx.Failure());
+    }
+    if (tx.Exec(AddCreditsSql(topUp)) != 1) {
+        tx.Fail(QString());
+        return outcome(TopUpResult::CreditFailed, tx.Failure());
+    }
+    if (!tx.Commit())
+        return outcome(TopUpResult::CreditFailed, tx.Failure());
+    return outcome(TopUpResult::Saved);
 }
 
 QString RestCount(long code)

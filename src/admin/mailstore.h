@@ -1,9 +1,11 @@
 #pragma once
 
 #include "admin/mailrecords.h"
+#include "app/result.h"
 
 // Mail-service accounts and top-ups on the main connection. The functions
-// show no message; the windows tell the user what the result means.
+// show no message; they return a Result with the outcome, and the windows
+// tell the user what it means.
 
 enum class SaveUserResult {
     Saved,
@@ -15,7 +17,7 @@ enum class SaveUserResult {
 // id must not belong to another account. A new account gets its code, today's
 // server date as registration date and 0 credits in user; an empty password
 // keeps the stored one of an edited account.
-SaveUserResult SaveMailUser(MailUser &user, const QString &password, int mode);
+KindResult<SaveUserResult> SaveMailUser(MailUser &user, const QString &password, int mode);
 
 // Reads one account (no password); nothing when it does not exist.
 std::optional<MailUser> LoadMailUser(long code);
@@ -29,7 +31,7 @@ enum class TopUpResult {
 // Writes the ledger row of a top-up and raises the account's credits, in one
 // transaction: both are stored, or neither. The date and time are the
 // server's.
-TopUpResult SaveTopUp(const TopUp &topUp);
+KindResult<TopUpResult> SaveTopUp(const TopUp &topUp);
 
 // The remaining credits of an account ("" when it cannot be read).
 QString RestCount(long code);

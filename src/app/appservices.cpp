@@ -3,6 +3,7 @@
 #include "app/messages.h"
 #include "app/globals.h"
 #include "app/sspanel.h"
+#include "app/widgetservices.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -13,6 +14,15 @@
 #include <QUrl>
 #include <QVariant>
 #include <QWidget>
+
+namespace {
+// Programs with windows link the application services, and with them the
+// boxes and the waiting notice of Qt Widgets, from the start.
+[[maybe_unused]] const bool widgetServicesInstalled = [] {
+    InstallWidgetServices();
+    return true;
+}();
+} // namespace
 
 int ShellAndWaitExitCode(const QString &file, QWidget *owner, const QString &parameters,
                          const QString &workingDirectory, bool hidden, bool minimised)
@@ -100,7 +110,7 @@ void ApplyFormStyle(QWidget *window, bool copyIcon)
     if (!g_bNewLook)
         return;
     for (SSPanel *panel : window->findChildren<SSPanel *>()) {
-        if (panel->BackColor() != 8421376)
+        if (panel->BackColor() != kColorTeal)
             continue;
         panel->SetBackColor(12180665);
         panel->SetForeColor(panel->text().startsWith(QLatin1Char('*')) ? 9844483 : 0);

@@ -39,3 +39,7 @@ bool IsInDevEnv(const QString &title);
 // light green (dark blue text for captions starting with "*") and buttons get
 // the default mouse pointer.
 void ApplyFormStyle(QWidget *window, bool copyIcon);
+
+// The teal of caption and label panels, RGB(0, 128, 128); the common look
+// recolours panels of this colour.
+constexpr long kColorTeal = 8421376;

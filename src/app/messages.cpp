@@ -1,12 +1,7 @@
 #include "messages.h"
 
 #include "app/globals.h"
-
-#include <QApplication>
-#include <QMessageBox>
-#include <QPushButton>
-#include <QPointer>
-#include <QWidget>
+#include "app/widgetservices.h"
 
 namespace {
 
@@ -21,41 +16,20 @@ QString effectiveTitle(const QString &title)
     return title.isEmpty() ? g_sAppTitle : title;
 }
 
+MessagePresenter &presenter()
+{
+    static MessagePresenter p;
+    return p;
+}
+
 MsgAnswer show(MsgKind kind, const QString &text, const QString &title, bool defaultYes, bool plain = false)
 {
     const MsgRequest req{kind, text, effectiveTitle(title), defaultYes, plain};
     if (hook())
         return hook()(req);
-    if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
-        return kind == MsgKind::Question ? (defaultYes ? MsgAnswer::Yes : MsgAnswer::No) : MsgAnswer::Ok;
-
-    QPointer<QWidget> focused = QApplication::focusWidget();
-    QWidget *parent = QApplication::activeWindow();
-    QMessageBox box(parent);
-    box.setWindowTitle(req.title);
-    box.setText(text);
-    switch (kind) {
-    case MsgKind::Info: box.setIcon(QMessageBox::Information); break;
-    case MsgKind::Warn: box.setIcon(QMessageBox::Warning); break;
-    case MsgKind::Question: box.setIcon(plain ? QMessageBox::NoIcon : QMessageBox::Question); break;
-    case MsgKind::Plain: box.setIcon(QMessageBox::NoIcon); break;
-    case MsgKind::Critical: box.setIcon(QMessageBox::Critical); break;
-    }
-    MsgAnswer answer = MsgAnswer::Ok;
-    if (kind == MsgKind::Question) {
-        QPushButton *yes = box.addButton(QMessageBox::Yes);
-        QPushButton *no = box.addButton(QMessageBox::No);
-        box.setDefaultButton(defaultYes ? yes : no);
-        box.setEscapeButton(no);
-        box.exec();
-        answer = box.clickedButton() == static_cast<QAbstractButton *>(yes) ? MsgAnswer::Yes : MsgAnswer::No;
-    } else {
-        box.setStandardButtons(QMessageBox::Ok);
-        box.exec();
-    }
-    if (focused && focused->isEnabled() && focused->isVisible())
-        focused->setFocus();
-    return answer;
+    if (presenter())
+        return presenter()(req);
+    return kind == MsgKind::Question ? (defaultYes ? MsgAnswer::Yes : MsgAnswer::No) : MsgAnswer::Ok;
 }
 
 const char *kindName(UnitKind kind)
@@ -113,6 +87,11 @@ void ReportError(long number, const QString &description, const QString &procedu
                  const QString &unit)
 {
     MsgPlain(ErrorReportText(number, description, procedure, kind, unit));
+}
+
+void SetMessagePresenter(MessagePresenter p)
+{
+    presenter() = std::move(p);
 }
 
 void SetMessageHook(MessageHook h)

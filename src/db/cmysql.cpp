@@ -136,21 +136,6 @@ StatementBounds SiteStatementBounds()
     return b;
 }
 
-QString StatementStopText(long number, StatementStop stop)
-{
-    switch (stop) {
-    case StatementStop::TimedOut:
-        return QStringLiteral("데이터베이스 서버가 제한 시간 안에 응답하지 않아 기다리기를 멈췄습니다.");
-    case StatementStop::Cancelled:
-        return QStringLiteral("서버를 기다리던 작업을 취소했습니다.");
-    case StatementStop::None:
-        break;
-    }
-    if (number == ER_LOCK_WAIT_TIMEOUT)
-        return QStringLiteral("다른 사용자가 같은 견적서를 수정하고 있습니다. 잠시 후 다시 시도해 주세요.");
-    return QString();
-}
-
 QString ConnectErrorText(long number, const QString &libraryText)
 {
     const QString crlf = QStringLiteral("\r\n");
@@ -172,9 +157,9 @@ QString QueryErrorText(long number, const QString &libraryText, const QString &s
 
 cMySQL::cMySQL()
 {
+    // Without a library record every connect fails with error 512 (see
+    // connect()); nothing is thrown to the caller.
     m_mysql = mysql_init(nullptr);
-    if (!m_mysql)
-        throw DbError(512, QStringLiteral("cMysql::Initialize"), QStringLiteral("Cannot Initialize a mysql record::Fatal"));
 }
 
 cMySQL::~cMySQL()
@@ -190,8 +175,7 @@ void cMySQL::raise(const char *method) const
 }
 
 bool cMySQL::real_connect(const QString &host_, const QString &user_, const QString &passwd, const QString &db_,
-                          unsigned port_, const QString &unix_socket_, unsigned long clientflag, bool NoErrMsg,
-                          const QString &sCharSet)
+                          unsigned port_, const QString &unix_socket_, unsigned long clientflag, bool NoErrMsg)
 {
     if (!host_.isEmpty()) host = host_;
     if (!user_.isEmpty()) user = user_;
@@ -200,9 +184,17 @@ bool cMySQL::real_connect(const QString &host_, const QString &user_, const QStr
     if (!unix_socket_.isEmpty()) unix_socket = unix_socket_;
     if (port_ != 3306) port = port_;
     ClientFlags = clientflag | kFoundRowsFlag | (compressionWanted() ? kCompressFlag : 0);
-    if (!sCharSet.isEmpty()) m_charSet = sCharSet;
     m_noErrMsg = NoErrMsg;
     return connect();
+}
+
+bool cMySQL::noLibraryRecord()
+{
+    const QString text = QStringLiteral("Cannot Initialize a mysql record::Fatal");
+    setError(kNoLibraryRecord, text);
+    if (!m_noErrMsg)
+        MsgPlain(ConnectErrorText(kNoLibraryRecord, text));
+    return false;
 }
 
 bool cMySQL::connect()
@@ -213,7 +205,7 @@ bool cMySQL::connect()
         m_mysql = mysql_init(nullptr);
         m_connected = false;
         if (!m_mysql)
-            throw DbError(512, QStringLiteral("cMysql::Initialize"), QStringLiteral("Cannot Initialize a mysql record::Fatal"));
+            return noLibraryRecord();
     }
     mysql_optionsv(m_mysql, MYSQL_SET_CHARSET_NAME, kConnectionCharset);
     // Every session, the first and each one after a reconnection, starts
@@ -268,7 +260,7 @@ bool cMySQL::connect()
         tlsRefused = true;
         setError(number, text);
         if (!m_mysql)
-            throw DbError(512, QStringLiteral("cMysql::Initialize"), QStringLiteral("Cannot Initialize a mysql record::Fatal"));
+            return noLibraryRecord();
     }
     if (!m_noErrMsg)
         MsgPlain(tlsRefused ? TlsConnectErrorText(number, text, !opened && ServerOffersTls(m_mysql))
@@ -330,7 +322,7 @@ bool cMySQL::reconnectAndKillOld()
     const bool keepNoErrMsg = m_noErrMsg;
     unix_socket.clear();
     const bool ok = real_connect(QString(), QString(), QString(), QString(), port ? port : 3306, QString(), 0,
-                                 true, m_charSet);
+                                 true);
     unix_socket = keepSocket;
     m_noErrMsg = keepNoErrMsg;
     if (!ok)

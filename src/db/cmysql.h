@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/result.h"
 #include "db/dberror.h"
 #include "db/dbtls.h"
 #include "db/recordset.h"
@@ -34,14 +35,6 @@ struct st_mysql_res;
 //
 // Errors raised by the thin wrappers are DbError(number, "cMysql::<method>",
 // library text).
-// Why the last statement stopped short of the server's own answer.
-enum class StatementStop
-{
-    None,
-    TimedOut,  // the read or write time-out ran out
-    Cancelled, // the user cancelled the wait
-};
-
 // The bounds of every session, in seconds, from site.ini [Database]
 // (ConnectTimeout, ReadTimeout, WriteTimeout, LockWaitTimeout).
 struct StatementBounds
@@ -56,7 +49,7 @@ StatementBounds SiteStatementBounds();
 class cMySQL
 {
 public:
-    cMySQL(); // raises DbError 512 when the library record cannot be set up
+    cMySQL(); // without a library record every connect fails with error 512
     ~cMySQL();
     cMySQL(const cMySQL &) = delete;
     cMySQL &operator=(const cMySQL &) = delete;
@@ -73,8 +66,7 @@ public:
     void DoMemFree(bool value) { m_doMemFree = value; }
 
     bool real_connect(const QString &host, const QString &user, const QString &passwd, const QString &db,
-                      unsigned port, const QString &unix_socket, unsigned long clientflag, bool NoErrMsg,
-                      const QString &sCharSet);
+                      unsigned port, const QString &unix_socket, unsigned long clientflag, bool NoErrMsg);
     bool IsConnected() const { return m_connected; }
     // True while the session holds an open transaction or runs with
     // autocommit off, as the server last reported.
@@ -135,6 +127,9 @@ public:
 
 private:
     bool connect();
+    // A connect without a library record (out of memory): error 512.
+    bool noLibraryRecord();
+    static constexpr long kNoLibraryRecord = 512;
     bool reconnectAndKillOld();
     std::optional<RecordSet> takeResult(st_mysql_res *result);
     RecordSet buildRecordSet(st_mysql_res *result);
@@ -159,7 +154,6 @@ private:
 
     st_mysql *m_mysql = nullptr;
     bool m_connected = false;
-    QString m_charSet;
     bool m_noErrMsg = false;
     bool m_doMemFree = false;
     bool m_queryInProgress = false;
@@ -180,7 +174,3 @@ private:
 QString ConnectErrorText(long number, const QString &libraryText);
 // The box text of a failed statement, its secrets blanked.
 QString QueryErrorText(long number, const QString &libraryText, const QString &sql);
-// What stopped a statement, in the user's words: another session's lock held
-// past the lock wait (1205), a server silent past the time-out, or the
-// user's cancel. Empty for every other failure.
-QString StatementStopText(long number, StatementStop stop);

@@ -5,6 +5,8 @@
 #include "app/programfolder.h"
 #include "app/settings.h"
 #include "db/sqllog.h"
+#include "db/sqlredact.h"
+#include "db/dbtransaction.h"
 
 #include <QElapsedTimer>
 #include <QVariant>
@@ -46,28 +48,23 @@ void DBClose()
 }
 
 bool DBInit(const QString &host, const QString &user, const QString &password, const QString &database,
-            int logLevel, const QString &charSet, unsigned port)
+            int logLevel, unsigned port)
 {
     bool result = false;
-    try {
-        SqlLog().level = logLevel;
-        // The data-access component check of the Windows client has nothing to
-        // check here: the record set is the program's own.
-        mainConnection() = std::make_unique<cMySQL>();
-        result = mainConnection()->real_connect(host, user, password, database, port, QString(), 0, false, charSet);
+    SqlLog().level = logLevel;
+    // The data-access component check of the Windows client has nothing to
+    // check here: the record set is the program's own.
+    mainConnection() = std::make_unique<cMySQL>();
+    result = mainConnection()->real_connect(host, user, password, database, port, QString(), 0, false);
 
-        const QDate today = QDate::currentDate();
-        SetLogFileNames(ProgramFolder(), today);
-        bool ok = false;
-        const double slow = GetSetting(g_sAppTitle, QStringLiteral("Config"), QStringLiteral("SQLSlowTime"),
-                                       QStringLiteral("3"))
-                                .toDouble(&ok);
-        SqlLog().slowTime = ok ? slow : 3.0;
-        CleanUpLogs(ProgramFolder(), today);
-    } catch (const DbError &e) {
-        ReportError(e.Number(), e.Description(), QStringLiteral("DBInit"), UnitKind::Module,
-                    QStringLiteral("modMySQL_Func"));
-    }
+    const QDate today = QDate::currentDate();
+    SetLogFileNames(ProgramFolder(), today);
+    bool ok = false;
+    const double slow = GetSetting(g_sAppTitle, QStringLiteral("Config"), QStringLiteral("SQLSlowTime"),
+                                   QStringLiteral("3"))
+                            .toDouble(&ok);
+    SqlLog().slowTime = ok ? slow : 3.0;
+    CleanUpLogs(ProgramFolder(), today);
     return result;
 }
 
@@ -119,15 +116,69 @@ long SQLExecute(const QString &sql, bool Silent)
     return count < 0 ? 0 : count;
 }
 
-QString LastFailureReason()
+Result LastStatementResult()
 {
     cMySQL *c = MainConnection();
-    if (!c || c->err_no() == 0)
-        return QString();
-    const QString stopped = StatementStopText(c->err_no(), c->LastStop());
-    if (!stopped.isEmpty())
-        return stopped;
-    return QStringLiteral("Error %1 (").arg(c->err_no()) + c->err_description() + QLatin1Char(')');
+    Result r;
+    if (!c) {
+        r.status = ResultStatus::NoConnection;
+        r.errorNumber = 2006; // CR_SERVER_GONE_ERROR
+        return r;
+    }
+    if (c->err_no() == 0)
+        return r;
+    r.status = IsConnectionError(c->err_no()) ? ResultStatus::NoConnection : ResultStatus::Failed;
+    r.errorNumber = c->err_no();
+    r.errorText = RedactSecrets(c->err_description());
+    r.stop = c->LastStop();
+    return r;
+}
+
+Result ExecuteStatement(const QString &sql)
+{
+    cMySQL *c = MainConnection();
+    if (!c)
+        return LastStatementResult();
+    QElapsedTimer t;
+    t.start();
+    std::optional<RecordSet> result = c->query(sql, true);
+    const long count = c->affected_rows();
+    WriteSQLLog(sql, QString::number(count), seconds(t));
+    if (count < 0)
+        return LastStatementResult();
+    return Result::Success(count);
+}
+
+Result SelectRecords(const QString &sql, RecordSet &rs)
+{
+    rs.Close();
+    cMySQL *c = MainConnection();
+    if (!c)
+        return LastStatementResult();
+    QElapsedTimer t;
+    t.start();
+    std::optional<RecordSet> result = c->query(sql, true);
+    const long count = c->affected_rows();
+    WriteSQLFullLog(sql, QString::number(count), seconds(t), false);
+    c->free_result();
+    if (!result)
+        return LastStatementResult();
+    rs = std::move(*result);
+    return Result::Success(rs.RecordCount());
+}
+
+Result EachRecord(const QString &sql, const std::function<void(const RecordSet &)> &onRow)
+{
+    cMySQL *c = MainConnection();
+    if (!c)
+        return LastStatementResult();
+    QElapsedTimer t;
+    t.start();
+    const std::optional<long> rows = c->queryEach(sql, true, onRow);
+    WriteSQLFullLog(sql, QString::number(rows ? *rows : -1), seconds(t), false);
+    if (!rows)
+        return LastStatementResult();
+    return Result::Success(*rows);
 }
 
 QString GetSQLValue(const QString &sql)

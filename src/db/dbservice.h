@@ -10,7 +10,7 @@
 // timed and logged (see sqllog.h).
 
 bool DBInit(const QString &host, const QString &user, const QString &password, const QString &database,
-            int logLevel, const QString &charSet, unsigned port = 3306);
+            int logLevel, unsigned port = 3306);
 
 // The main connection (null before DBInit).
 cMySQL *MainConnection();
@@ -27,11 +27,15 @@ long GetRecordset(RecordSet &rs, const QString &sql);
 long ForEachRecord(const QString &sql, const std::function<void(const RecordSet &)> &onRow);
 // Runs a statement; the number of affected rows, never below 0.
 long SQLExecute(const QString &sql, bool Silent = false);
-// Why the last statement on the main connection failed, for the one message
-// of a window that ran it silently: in words for another user's lock, a
-// silent server or a cancel, otherwise "Error <n> (<library text>)". Empty
-// when it did not fail.
-QString LastFailureReason();
+
+// The statements of the stores: silent, timed and logged like the ones
+// above, each returning its Result (rows: the rows changed, read or handed
+// over). The caller turns a failure into its one message.
+Result ExecuteStatement(const QString &sql);
+Result SelectRecords(const QString &sql, RecordSet &rs);
+Result EachRecord(const QString &sql, const std::function<void(const RecordSet &)> &onRow);
+// The Result of the last statement on the main connection.
+Result LastStatementResult();
 // The first column of the first row, "" without a row or on failure.
 QString GetSQLValue(const QString &sql);
 long GetInsertID();

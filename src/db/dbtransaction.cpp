@@ -3,14 +3,16 @@
 #include "db/cmysql.h"
 #include "db/dbservice.h"
 #include "db/sqllog.h"
+#include "db/sqlredact.h"
 
 #include <QElapsedTimer>
+#include <algorithm>
 
 #include <errmsg.h>
 
 namespace {
 
-std::optional<RecordSet> run(const QString &sql, long *affected)
+std::optional<RecordSet> run(const QString &sql, long *affected, long *insertId = nullptr)
 {
     cMySQL *c = MainConnection();
     if (!c) {
@@ -25,6 +27,8 @@ std::optional<RecordSet> run(const QString &sql, long *affected)
     *affected = c->affected_rows();
     if (!rs && *affected >= 0)
         rs = RecordSet();
+    if (insertId && *affected >= 0)
+        *insertId = c->insert_id();
     WriteSQLLog(sql, QString::number(*affected), double(t.elapsed()) / 1000.0);
     return rs;
 }
@@ -78,9 +82,41 @@ long DbTransaction::Exec(const QString &sql)
     if (m_errNo != 0)
         return -1;
     long affected = 0;
-    if (!run(sql, &affected))
+    if (!run(sql, &affected, &m_insertId))
         recordFailure();
     return affected;
+}
+
+Result DbTransaction::TryExec(const QString &sql, std::initializer_list<long> expected)
+{
+    if (m_errNo != 0)
+        return Failure();
+    long affected = 0;
+    if (run(sql, &affected, &m_insertId))
+        return Result::Success(affected);
+    cMySQL *c = MainConnection();
+    const long number = c ? c->err_no() : 0;
+    if (number != 0 && std::find(expected.begin(), expected.end(), number) != expected.end()) {
+        Result r;
+        r.status = ResultStatus::Failed;
+        r.errorNumber = number;
+        r.errorText = RedactSecrets(c->err_description());
+        return r;
+    }
+    recordFailure();
+    return Failure();
+}
+
+Result DbTransaction::Failure() const
+{
+    Result r;
+    if (m_errNo == 0)
+        return r;
+    r.status = ConnectionLost() ? ResultStatus::NoConnection : ResultStatus::Failed;
+    r.errorNumber = m_errNo;
+    r.errorText = RedactSecrets(m_errText);
+    r.stop = m_stop;
+    return r;
 }
 
 bool DbTransaction::Query(const QString &sql, RecordSet &rs)

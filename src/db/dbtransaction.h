@@ -4,6 +4,7 @@
 #include "db/recordset.h"
 
 #include <QString>
+#include <initializer_list>
 
 // One transaction on the main connection, as a scope: the constructor sends
 // "SET autocommit = 0", Commit() sends "COMMIT" and then "SET autocommit = 1",
@@ -24,6 +25,13 @@ public:
 
     // Runs a statement; the affected rows, or -1 on failure.
     long Exec(const QString &sql);
+    // Runs a statement whose failure with one of the expected error numbers
+    // is an answer, not a fault (a duplicate key: someone else took the
+    // serial). Such a failure comes back in the Result and the transaction
+    // goes on; any other failure is kept as the transaction's, as with Exec().
+    Result TryExec(const QString &sql, std::initializer_list<long> expected);
+    // The AUTO_INCREMENT key the last statement run here inserted.
+    long InsertId() const { return m_insertId; }
     // Runs a query; false on failure, rs holds the rows otherwise.
     bool Query(const QString &sql, class RecordSet &rs);
     // The first column of the first row, or nothing on failure.
@@ -41,6 +49,9 @@ public:
     StatementStop Stop() const { return m_stop; }
     // The failure met a lost or unreachable server (2002, 2003, 2006, 2013).
     bool ConnectionLost() const;
+    // The first failure as the action's Result (NoConnection for a lost or
+    // unreachable server, Failed otherwise); a success while none was kept.
+    Result Failure() const;
     // A statement that changed no row where one was expected counts as a
     // failure of its own; the caller says so with this.
     void Fail(const QString &text);
@@ -53,6 +64,7 @@ private:
     bool m_open = false;
     bool m_committed = false;
     long m_errNo = 0;
+    long m_insertId = 0;
     QString m_errText;
     StatementStop m_stop = StatementStop::None;
 };

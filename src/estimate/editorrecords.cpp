@@ -1,8 +1,8 @@
 #include "editorrecords.h"
 
 #include "app/siteconfig.h"
-#include "estimate/estimate.h"
-#include "estimate/estimaterecords.h"
+#include "core/estimate.h"
+#include "core/estimaterecords.h"
 
 #include <cmath>
 

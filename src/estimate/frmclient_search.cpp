@@ -1,9 +1,11 @@
 #include "frmclient_search.h"
 
 #include "app/appservices.h"
+#include "app/messages.h"
 #include "controls/hctext.h"
-#include "db/dbservice.h"
-#include "estimate/estimaterecords.h"
+#include "core/estimaterecords.h"
+#include "core/estimatestore.h"
+#include "db/recordset.h"
 #include "grid/mduspread.h"
 #include "grid/modwinapi.h"
 #include "grid/spreadgrid.h"
@@ -14,11 +16,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
-
-namespace {
-const char *const kHeaders[] = {"수신자상호", "전화번호", "팩    스", "수신자명", "수신처 담당", "담당자 휴대전화"};
-const double kWidths[] = {22, 13, 13, 10, 12, 14};
-} // namespace
 
 FrmClient_Search::FrmClient_Search(QWidget *parent) : QDialog(parent)
 {
@@ -51,10 +48,10 @@ FrmClient_Search::FrmClient_Search(QWidget *parent) : QDialog(parent)
 
     ApplyFormStyle(this, true);
     CommonSpreadDesign(spList, true, true, true, true, true);
-    spList->SetMaxCols(6);
-    for (int c = 1; c <= 6; ++c) {
-        spList->SetText(c, 0, QString::fromUtf8(kHeaders[c - 1]));
-        spList->SetColWidth(c, kWidths[c - 1]);
+    spList->SetMaxCols(kClientColumns);
+    for (const GridColumn &c : kClientGrid) {
+        spList->SetText(c.col, 0, QString::fromUtf8(c.header));
+        spList->SetColWidth(c.col, c.width);
     }
     txtinput->SetText(QString());
 
@@ -86,22 +83,20 @@ void FrmClient_Search::Refresh_sheet(const QString &)
     spList->SetMaxRows(0);
 
     RecordSet rs;
-    const long rows = GetRecordset(rs, ClientSearchSql(txtinput->Text()));
-    if (rows > 0) {
+    const Result found = EstimateStore::SearchClients(txtinput->Text(), rs);
+    if (found.ok() && rs.RecordCount() > 0) {
+        // The record set's columns are kClientGrid's, in its order.
         spList->SetMaxRows(int(rs.RecordCount()));
-        for (int row = 1; !rs.Eof(); rs.MoveNext(), ++row) {
-            spList->SetText(1, row, rs.Fields(QStringLiteral("estim_r_printname")).Value);
-            spList->SetText(2, row, rs.Fields(QStringLiteral("estim_r_tel")).Value);
-            spList->SetText(3, row, rs.Fields(QStringLiteral("estim_r_fax")).Value);
-            spList->SetText(4, row, rs.Fields(QStringLiteral("estim_r_name")).Value);
-            spList->SetText(5, row, rs.Fields(QStringLiteral("estim_r_username")).Value);
-            spList->SetText(6, row, rs.Fields(QStringLiteral("estim_r_userhp")).Value);
-        }
+        for (int row = 1; !rs.Eof(); rs.MoveNext(), ++row)
+            for (size_t i = 0; i < kClientGrid.size(); ++i)
+                spList->SetText(kClientGrid[i].col, row, rs.Fields(int(i)).Value);
+    } else if (!found.ok()) {
+        MsgPlain(found.Reason());
     } else if (isVisible()) {
         ShowFloatMsg(QStringLiteral("검색된 결과가 없습니다."), 500);
     }
-    CloseRecordset(rs);
-    spList->SetActiveCell(1, 1);
+    rs.Close();
+    spList->SetActiveCell(ClientColPrintName, 1);
     spList->SetReDraw(true);
     QApplication::restoreOverrideCursor();
 }
@@ -111,12 +106,12 @@ void FrmClient_Search::ChoiceValue(int iRow)
     if (iRow < 1 || iRow > spList->MaxRows())
         return;
     ClientChoice c;
-    c.printName = spList->GetText(1, iRow);
-    c.tel = spList->GetText(2, iRow);
-    c.fax = spList->GetText(3, iRow);
-    c.name = spList->GetText(4, iRow);
-    c.userName = spList->GetText(5, iRow);
-    c.userHp = spList->GetText(6, iRow);
+    c.printName = spList->GetText(ClientColPrintName, iRow);
+    c.tel = spList->GetText(ClientColTel, iRow);
+    c.fax = spList->GetText(ClientColFax, iRow);
+    c.name = spList->GetText(ClientColName, iRow);
+    c.userName = spList->GetText(ClientColUserName, iRow);
+    c.userHp = spList->GetText(ClientColUserHp, iRow);
     m_chosen = c;
     accept();
 }

@@ -15,7 +15,7 @@ struct ClientChoice
 
 // "고객검색": the recipient blocks of earlier estimates, for the editor to
 // take one over. There is no customer table; a recipient is a distinct
-// recipient block of estimate_master.
+// recipient block of a stored estimate.
 class FrmClient_Search : public QDialog
 {
     Q_OBJECT

@@ -1,14 +1,16 @@
 #include "frmgraph_select.h"
 
-#include "estimate/employeestats.h"
+#include "core/employeestats.h"
+#include "core/estimatestore.h"
 #include "estimate/frmvorngraph.h"
 
 #include "app/appservices.h"
 #include "app/globals.h"
+#include "app/messages.h"
 #include "app/modfrmctrl.h"
 #include "app/settings.h"
 #include "controls/hcterm.h"
-#include "db/dbservice.h"
+#include "db/recordset.h"
 #include "grid/modwinapi.h"
 
 #include <QApplication>
@@ -139,16 +141,20 @@ void FrmGraph_Select::btnSelect_Click(int index)
 
     const StatsMeasure measure = optSelect[1]->isChecked() ? StatsMeasure::Amount : StatsMeasure::Count;
     RecordSet rs;
-    const long rows = GetRecordset(rs, EmployeeStatsSql(from, to, StatsStates(index), measure));
-    if (rows > 0) {
+    const Result read = EstimateStore::ReadEmployeeStats(from, to, StatsStates(index), measure, rs);
+    if (read.ok() && rs.RecordCount() > 0) {
         const QString column = measure == StatsMeasure::Count ? QStringLiteral("count_estimate")
                                                               : QStringLiteral("sum_estimate");
         for (; !rs.Eof(); rs.MoveNext())
             graph->AddData(StatsValue(rs.Fields(column).Value), rs.Fields(QStringLiteral("name")).Value);
+    } else if (!read.ok()) {
+        QApplication::restoreOverrideCursor();
+        MsgPlain(read.Reason());
+        QApplication::setOverrideCursor(Qt::WaitCursor);
     } else if (isVisible()) {
         ShowFloatMsg(QStringLiteral("검색된 결과가 없습니다."), 500);
     }
-    CloseRecordset(rs);
+    rs.Close();
     graph->ReDrawGraph();
     QApplication::restoreOverrideCursor();
 }

@@ -3,7 +3,8 @@
 #include "estimate/frmgraph_select.h"
 #include "estimate/frmmain_sub.h"
 
-#include "estimate/estimatestore.h"
+#include "core/estimaterecords.h"
+#include "core/estimatestore.h"
 
 #include "app/appservices.h"
 #include "app/globals.h"
@@ -32,14 +33,13 @@
 #include <QPushButton>
 #include <QShortcut>
 #include <exception>
+#include <span>
 
 namespace {
 
 constexpr int kTwipsPerPixel = 15;
-constexpr int kCols = 17;
 const QString kSearchSection = QStringLiteral("검색조건");
 const QString kAuthorOnly = QStringLiteral("이미 추가된 견적서의 수정, 삭제는 본인만 가능합니다.");
-const QString kNotSaved = QStringLiteral("수정된 내용이 없거나, 자료저장을 실패하였습니다.");
 
 // Minimum outer size of the window in twips.
 constexpr int kMinWidthTwips = 4635;
@@ -50,17 +50,6 @@ constexpr int kMinHeightTwips = 5000;
 constexpr int kSlotTwips = 1155;
 constexpr int kButtonWidth = 75;
 constexpr int kButtonHeight = 28;
-
-struct ColumnDesign
-{
-    const char *header;
-    double width; // grid width units
-};
-const ColumnDesign kColumns[kCols] = {
-    {"Master Code", 8}, {"등록직원 ID", 9}, {"일련번호", 15}, {"사업장", 15},    {"견적일시", 11},
-    {"유효기간", 10},    {"수신자상호", 18}, {"수신자명", 9},  {"수신처담당", 13}, {"Orvin담당", 9},
-    {"공급가액", 13},    {"부 가 세", 12},   {"할인금액", 12}, {"합    계", 13},   {"부가세", 6},
-    {"결    과", 6},     {"명세서발행일시", 18}};
 
 QPushButton *makeButton(const QString &caption, QWidget *parent, const char *name)
 {
@@ -78,9 +67,11 @@ QLabel *fieldLabel(const QString &caption, QWidget *parent)
     return l;
 }
 
-int leadingInt(const QString &text)
+// A row's value of a grid column, read from the search's record set by
+// position: its columns are kListGrid's, in grid order.
+const QString &listValue(const RecordSet &rs, int row, ListCol column)
 {
-    return int(ReadNumber(text));
+    return rs.Value(row, column - 1);
 }
 
 } // namespace
@@ -117,7 +108,7 @@ void FrmMain_Admin::buildControls()
     // Top panel: caption and the window's buttons.
     SSPanel1 = new SSPanel(QStringLiteral("* 견적서 목록"), pnlTop[0]);
     SSPanel1->setObjectName(QStringLiteral("SSPanel1"));
-    SSPanel1->SetBackColor(8421376);
+    SSPanel1->SetBackColor(kColorTeal);
     SSPanel1->setAlignment(Qt::AlignCenter);
     QFont bold = SSPanel1->font();
     bold.setBold(true);
@@ -205,10 +196,10 @@ void FrmMain_Admin::buildControls()
 
     spList = new SpreadGrid(pnlTop[2]);
     spList->setObjectName(QStringLiteral("spList"));
-    spList->SetMaxCols(kCols);
-    for (int c = 1; c <= kCols; ++c) {
-        spList->SetText(c, 0, QString::fromUtf8(kColumns[c - 1].header));
-        spList->SetColWidth(c, kColumns[c - 1].width);
+    spList->SetMaxCols(kListColumns);
+    for (const GridColumn &c : kListGrid) {
+        spList->SetText(c.col, 0, QString::fromUtf8(c.header));
+        spList->SetColWidth(c.col, c.width);
     }
 
     // Nothing is cut off: the window never gets smaller than its controls.
@@ -299,17 +290,17 @@ void FrmMain_Admin::Form_Load()
 void FrmMain_Admin::designGrid()
 {
     CommonSpreadDesign(spList, true, true, true, true, true);
-    for (int c : {1, 2, 6, 13})
+    for (int c : {ListColCode, ListColInsEmp, ListColEffectDate, ListColDiscount})
         SetColHidden(spList, c, true);
-    spList->SetCol(11);
+    spList->SetCol(ListColSupply);
     spList->SetRow(-1);
     // The amounts are shown, never typed: as far as their columns store them.
     const double columnMax = Amount::FromCents(Amount::kMaxCents).ToDouble();
-    for (int c = 11; c <= 14; ++c) {
+    for (int c : {ListColSupply, ListColTax, ListColDiscount, ListColTotal}) {
         spList->SetCol(c);
         spList->SetCellTypeNumber(2, -columnMax, columnMax, true);
     }
-    for (int c : {3, 5, 15, 16}) {
+    for (int c : {ListColSerial, ListColDate, ListColVat, ListColState}) {
         spList->SetCol(c);
         spList->SetTypeHAlign(TypeHAlignCenter);
     }
@@ -324,7 +315,7 @@ void FrmMain_Admin::setSearchDefaults()
     for (HCText *t : txtInput)
         t->SetText(QString());
     auto option = [](const QString &key, const char *fallback) {
-        return leadingInt(GetSetting(g_sAppTitle, kSearchSection, key, QString::fromLatin1(fallback))) != 0;
+        return LeadingWholeNumber(GetSetting(g_sAppTitle, kSearchSection, key, QString::fromLatin1(fallback))) != 0;
     };
     const QSignalBlocker b0(chkSel), b1(chkLimit), b2(chkState[0]), b3(chkState[1]);
     chkSel->setChecked(option(QStringLiteral("기간무시"), "0"));
@@ -358,35 +349,37 @@ ListSearch FrmMain_Admin::CurrentSearch(long nCode) const
 
 void FrmMain_Admin::setStateCell(int row, const QString &state, bool freshRow)
 {
-    spList->SetText(16, row, state);
+    spList->SetText(ListColState, row, state);
     const std::optional<long> color = StateColor(state);
     // A row of a new search has no colour yet, and black is the default:
     // only red needs setting there.
     if (!color || (freshRow && *color == kColorBlack))
         return;
-    spList->SetCol(16);
+    spList->SetCol(ListColState);
     spList->SetRow(row);
     spList->SetForeColor(*color);
 }
 
 void FrmMain_Admin::writeRow(const RecordSet &rs, int row, bool withReceiptAndSupplier, bool freshRow)
 {
-    // The record set's columns are the grid's columns 1 to 17 in order; the
-    // values are read by position, straight from the record set's table.
+    // The record set's columns are the grid's columns in order (kListGrid);
+    // the plain texts up to the total go in one step, straight from the
+    // record set's table.
+    constexpr int plain = ListColTotal;
     const int r = int(rs.AbsolutePosition());
-    if (rs.FieldCount() >= 14 && r < rs.RecordCount()) {
-        spList->SetRowTexts(row, 1, std::span<const QString>(&rs.Value(r, 0), 14));
+    if (rs.FieldCount() >= plain && r < rs.RecordCount()) {
+        spList->SetRowTexts(row, ListColCode, std::span<const QString>(&listValue(rs, r, ListColCode), plain));
     } else {
-        for (int c = 1; c <= 14; ++c)
+        for (int c = ListColCode; c <= plain; ++c)
             spList->SetText(c, row, rs.Value(r, c - 1));
     }
-    spList->SetText(15, row, VatText(rs.Value(r, 14)));
-    setStateCell(row, rs.Value(r, 15), freshRow);
+    spList->SetText(ListColVat, row, VatText(listValue(rs, r, ListColVat)));
+    setStateCell(row, listValue(rs, r, ListColState), freshRow);
     if (!withReceiptAndSupplier)
         return;
-    spList->SetText(17, row, rs.Value(r, 16));
-    if (!m_secondCompany.isEmpty() && rs.Value(r, 3) == m_secondCompany) {
-        spList->SetCol(4);
+    spList->SetText(ListColReceiptDateTime, row, listValue(rs, r, ListColReceiptDateTime));
+    if (!m_secondCompany.isEmpty() && listValue(rs, r, ListColSName) == m_secondCompany) {
+        spList->SetCol(ListColSName);
         spList->SetRow(row);
         spList->SetForeColor(kColorBlue);
     }
@@ -404,25 +397,30 @@ void FrmMain_Admin::QueryList(long nCode, int nRow)
     // transfer; a full search grows the grid in steps and trims it to the
     // rows found at the end (none when the search failed).
     int row = full ? 0 : nRow;
-    const long count = ForEachRecord(QueryListSql(CurrentSearch(nCode)), [&](const RecordSet &rs) {
+    const Result found = EstimateStore::SearchList(CurrentSearch(nCode), [&](const RecordSet &rs) {
         if (full && row == spList->MaxRows())
             spList->SetMaxRows(std::max(1024, row * 2));
         writeRow(rs, ++row, true, full);
     });
+    const long count = found.ok() ? found.rows : 0;
     if (full)
-        spList->SetMaxRows(count >= 1 ? int(count) : 0);
+        spList->SetMaxRows(int(count));
     if (count >= 1) {
         spList->SetRow(-1);
-        spList->SetCol(7);
+        spList->SetCol(ListColRPrintName);
         spList->SetForeColor(kColorBlue);
-        spList->SetCol(8);
+        spList->SetCol(ListColRName);
         spList->SetForeColor(kColorGreen);
-        spList->SetCol(14);
+        spList->SetCol(ListColTotal);
         spList->SetBackColor(kColorTotalBack);
+    } else if (!found.ok()) {
+        QApplication::restoreOverrideCursor();
+        MsgPlain(found.Reason());
+        QApplication::setOverrideCursor(Qt::WaitCursor);
     } else if (isVisible()) {
         ShowFloatMsg(QStringLiteral("검색된 결과가 없습니다."), 500);
     }
-    spList->SetActiveCell(1, 1);
+    spList->SetActiveCell(ListColCode, 1);
     spList->SetReDraw(true);
     QApplication::restoreOverrideCursor();
 }
@@ -447,9 +445,11 @@ void FrmMain_Admin::InsertData(long nCode, int eUpdateMode)
     if (target < 1)
         return;
     RecordSet rs;
-    if (GetRecordset(rs, InsertDataSql(nCode)) >= 1)
+    const Result read = EstimateStore::ReadListRow(nCode, rs);
+    if (read.ok())
         writeRow(rs, target, false, false);
-    CloseRecordset(rs);
+    else if (read.status != ResultStatus::NotFound)
+        MsgPlain(read.Reason());
 }
 
 long FrmMain_Admin::GetRowCode(int row) const
@@ -460,34 +460,35 @@ long FrmMain_Admin::GetRowCode(int row) const
         row = spList->ActiveRow();
     if (row < 1)
         return 0;
-    return long(ReadNumber(spList->GetText(1, row)));
+    return LeadingWholeNumber(spList->GetText(ListColCode, row));
 }
 
 void FrmMain_Admin::spList_DblClick(int Col, int Row)
 {
     if (Row < 1)
         return;
-    if (Col != 16) {
+    if (Col != ListColState) {
         btnRecEdit_Click();
         return;
     }
-    if (GetCellText(spList, 2, Row) != g_sUserID) {
+    if (GetCellText(spList, ListColInsEmp, Row) != g_sUserID) {
         MsgInfo(kAuthorOnly);
         return;
     }
-    const QString before = GetCellText(spList, 16, Row);
+    const QString before = GetCellText(spList, ListColState, Row);
     const QString after = NextState(before);
     setStateCell(Row, after);
     // The author condition is part of the statement: the server refuses
     // another author's estimate even if the grid is out of date.
-    // Silent: a failure and "nothing changed" end in the same single box.
-    if (SQLExecute(UpdateStateSql(GetRowCode(Row), after, g_sUserID), true) >= 1) {
+    // A failure and "nothing changed" end in the same single box.
+    const Result changed = EstimateStore::ChangeState(GetRowCode(Row), after, g_sUserID);
+    if (changed.ok()) {
         ShowFloatMsg(QStringLiteral("자료가 저장되었습니다."), 500);
     } else {
-        const QString reason = LastFailureReason();
-        MsgInfo(reason.isEmpty() ? kNotSaved : kNotSaved + QStringLiteral("\r\n\r\n") + reason);
+        const QString reason = changed.Reason();
+        MsgInfo(reason.isEmpty() ? kNotSavedText : kNotSavedText + QStringLiteral("\r\n\r\n") + reason);
         // The grid shows what is stored, not a change that failed.
-        spList->SetCol(16);
+        spList->SetCol(ListColState);
         spList->SetRow(Row);
         spList->SetForeColor(kColorBlack);
         setStateCell(Row, before);
@@ -537,7 +538,7 @@ void FrmMain_Admin::RecDelete()
         SafeSetFocus(spList);
         return;
     }
-    if (GetCellText(spList, 2, -2) != g_sUserID) {
+    if (GetCellText(spList, ListColInsEmp, -2) != g_sUserID) {
         MsgInfo(kAuthorOnly);
         return;
     }
@@ -546,10 +547,9 @@ void FrmMain_Admin::RecDelete()
         SafeSetFocus(spList);
         return;
     }
-    long deleted = 0;
-    guarded([&] { deleted = SQLExecute(DeleteEstimateSql(code, g_sUserID), true); });
-    if (deleted < 1) {
-        const QString reason = LastFailureReason();
+    const Result deleted = EstimateStore::DeleteEstimate(code, g_sUserID);
+    if (!deleted.ok()) {
+        const QString reason = deleted.Reason();
         MsgWarn(QStringLiteral("코드[") + QString::number(code) + QStringLiteral("]에 해당하는 자료를 삭제할 수 없습니다.")
                 + (reason.isEmpty() ? QString() : QStringLiteral("\r\n\r\n") + reason));
         spList->Refresh();
@@ -580,7 +580,7 @@ void FrmMain_Admin::btnCopy_Click()
 void FrmMain_Admin::CopyEstimate()
 {
     long copy = 0;
-    const StoreResult r = ::CopyEstimate(GetRowCode(-2), g_sUserID, &copy);
+    const Result r = EstimateStore::CopyEstimate(GetRowCode(-2), g_sUserID, &copy);
     if (r.ok()) {
         InsertData(copy, 1);
         ShowFloatMsg(QStringLiteral("정상적으로 복사되었습니다."), 500);

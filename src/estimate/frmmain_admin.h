@@ -1,6 +1,6 @@
 #pragma once
 
-#include "estimate/estimaterecords.h"
+#include "core/estimaterecords.h"
 
 #include <QWidget>
 #include <array>
@@ -18,9 +18,9 @@ class SpreadGrid;
 // cell without text.
 QString GetCellText(SpreadGrid *grid, int col, int row);
 
-// The estimate list, the program's main window: searches estimate_master by
+// The estimate list, the program's main window: searches the estimates by
 // period, serial, recipient, supplier, amount and state, shows one row per
-// estimate in spList (17 columns, 1 = estim_code), and from there opens the
+// estimate in spList (the columns of kListGrid), and from there opens the
 // editor, copies, deletes and moves estimates between "발행" and "계약".
 // Closing it ends the program (the closed() signal).
 class FrmMain_Admin : public QWidget

@@ -7,14 +7,14 @@
 #include "controls/daterules.h"
 #include "controls/hcdateadv.h"
 #include "controls/hctext.h"
-#include "db/dbservice.h"
-#include "estimate/estimaterecords.h"
+#include "core/estimaterecords.h"
+#include "core/estimatestore.h"
 #include "estimate/frmclient_search.h"
 #include "grid/mduspread.h"
 #include "grid/modformini.h"
 #include "grid/modwinapi.h"
 #include "grid/spreadgrid.h"
-#include "print/printflow.h"
+#include "estimate/printflow.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -31,7 +31,6 @@ namespace {
 const QString kConfig = QStringLiteral("Config");
 const QString kSupplier = QStringLiteral("공급자");
 const QString kEstimate = QStringLiteral("견적서");
-const QString kSaveFailed = QStringLiteral("수정된 내용이 없거나, 자료저장을 실패하였습니다.");
 
 // Supplier fields txtData(7) .. txtData(14): the options key each one takes
 // its fallback from and the per-user setting that wins over it.
@@ -136,11 +135,10 @@ void FrmMain_Sub::ClearInput()
 
 void FrmMain_Sub::LoadDefaults()
 {
-    RecordSet rs;
-    const long rows = GetRecordset(rs, OptionsSql());
-    for (; rows > 0 && !rs.Eof(); rs.MoveNext()) {
-        const QString name = rs.Fields(QStringLiteral("optname")).Value;
-        const QString value = rs.Fields(QStringLiteral("optvalue")).Value;
+    std::map<QString, QString> options;
+    if (const Result read = EstimateStore::ReadOptions(options); !read.ok())
+        MsgPlain(read.Reason());
+    for (const auto &[name, value] : options) {
         for (const SupplierField &f : kSupplierFields)
             if (name == QLatin1String(f.optionKey))
                 txtData[size_t(f.field)]->SetText(
@@ -151,8 +149,7 @@ void FrmMain_Sub::LoadDefaults()
             if (name == QStringLiteral("estimate_bigo%1").arg(line))
                 txtData[size_t(kRemarkFields[size_t(line)])]->SetText(value);
     }
-    CloseRecordset(rs);
-    if (rows > 0)
+    if (!options.empty())
         txtData[14]->SetText(GetSetting(g_sAppTitle, kSupplier, QStringLiteral("담당자"), g_sUserName));
 }
 
@@ -181,7 +178,7 @@ void FrmMain_Sub::btnAutoInput_Click()
 void FrmMain_Sub::LoadEstimate()
 {
     Estimate e;
-    const StoreResult r = ::LoadEstimate(m_estimate.code, &e);
+    const Result r = EstimateStore::LoadEstimate(m_estimate.code, &e);
     if (r.status == StoreStatus::NotFound)
         return;
     if (!r.ok()) {
@@ -265,8 +262,7 @@ EstimateLine FrmMain_Sub::lineAt(int row) const
     l.count = cellAmount(spList, ItemColQty, row);
     l.price = cellAmount(spList, ItemColPrice, row);
     l.discount = cellAmount(spList, ItemColDiscount, row);
-    const LineAmounts a = ComputeLine(l.count, l.price, l.discount, VatMode() == 0 ? ::VatMode::Included
-                                                                                    : ::VatMode::Separate);
+    const LineAmounts a = ComputeLine(l.count, l.price, l.discount, ChosenVatMode());
     l.supply = a.supply;
     l.tax = a.tax;
     l.total = a.total;
@@ -285,7 +281,7 @@ Estimate FrmMain_Sub::CurrentEstimate() const
     for (int line = 0; line <= 8; ++line)
         e.bigo[size_t(line)] = txtData[size_t(kRemarkFields[size_t(line)])]->Text();
     e.bigo[9] = txtBigo->toPlainText();
-    e.vat = VatMode() == 0 ? ::VatMode::Included : ::VatMode::Separate;
+    e.vat = ChosenVatMode();
     e.lines.clear();
     for (int row = 1; row <= spList->MaxRows(); ++row)
         e.lines.push_back(lineAt(row));
@@ -293,15 +289,9 @@ Estimate FrmMain_Sub::CurrentEstimate() const
     return e;
 }
 
-int FrmMain_Sub::VatMode() const
+VatMode FrmMain_Sub::ChosenVatMode() const
 {
-    return optVat[0]->isChecked() ? 0 : 1;
-}
-
-void FrmMain_Sub::ApplyVatFormulas(int mode)
-{
-    Q_UNUSED(mode); // the chosen option button is the mode
-    SumTotals();
+    return optVat[0]->isChecked() ? VatMode::Included : VatMode::Separate;
 }
 
 void FrmMain_Sub::SumTotals()
@@ -400,12 +390,12 @@ bool FrmMain_Sub::SaveEstimate()
         spList->SetFocus();
         return false;
     }
-    const StoreResult r = ::SaveEstimate(e, g_sUserID);
+    const Result r = EstimateStore::SaveEstimate(e, g_sUserID);
     if (!r.ok()) {
         // The window keeps every input; what the store learnt about a save
         // whose outcome is open travels with the stored value.
         m_estimate.pending = e.pending;
-        MsgInfo(StoreFailureText(r, kSaveFailed));
+        MsgInfo(StoreFailureText(r, kNotSavedText));
         return false;
     }
     m_estimate = e;

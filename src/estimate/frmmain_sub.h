@@ -1,8 +1,8 @@
 #pragma once
 
 #include "estimate/editorrecords.h"
-#include "estimate/estimate.h"
-#include "estimate/estimatestore.h"
+#include "core/estimate.h"
+#include "core/estimatestore.h"
 
 #include <QDialog>
 #include <QRect>
@@ -43,12 +43,11 @@ public:
     // Saves the estimate as the controls show it; one message on failure.
     bool SaveEstimate();
     void RememberSupplier();
-    // Recomputes every line under the VAT mode (0 included, 1 separate).
-    void ApplyVatFormulas(int mode);
 
     int UpdateMode() const { return m_eUpdateMode; }
     long Code() const { return m_estimate.code; }
-    int VatMode() const; // 0, 1
+    // The VAT mode the option buttons choose.
+    VatMode ChosenVatMode() const;
     // The estimate as the controls show it, saved or not.
     Estimate CurrentEstimate() const;
     // The estimate as last loaded or saved.

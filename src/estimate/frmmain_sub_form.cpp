@@ -9,7 +9,7 @@
 #include "app/sspanel.h"
 #include "controls/hcdateadv.h"
 #include "controls/hctext.h"
-#include "estimate/estimaterecords.h"
+#include "core/estimaterecords.h"
 #include "grid/gridnumber.h"
 #include "grid/mduspread.h"
 #include "grid/modformini.h"
@@ -32,7 +32,6 @@
 
 namespace {
 
-constexpr long kTeal = 8421376;          // label panels; the common look recolours them
 constexpr long kFormulaBack = 12648384;  // RGB(192, 255, 192): locked computed columns
 
 const char *const kGridHeaders[] = {"Deatil Code", "품    명", "규    격", "수    량", "단    가", "공급가액",
@@ -42,7 +41,7 @@ const double kGridWidths[] = {8, 26, 22, 8, 12, 13, 11, 11, 13, 18, 5};
 SSPanel *label(const QString &caption, QWidget *parent, int width = 92)
 {
     auto *p = new SSPanel(caption, parent);
-    p->SetBackColor(kTeal);
+    p->SetBackColor(kColorTeal);
     p->SetForeColor(16777215);
     p->setFixedWidth(width);
     p->setMinimumHeight(24);
@@ -142,7 +141,7 @@ void FrmMain_Sub::buildWindow()
         grid->setHorizontalSpacing(4);
         grid->setVerticalSpacing(3);
         auto *caption = new SSPanel(title, pnlTop[1]);
-        caption->SetBackColor(kTeal);
+        caption->SetBackColor(kColorTeal);
         caption->setFixedWidth(28);
         grid->addWidget(caption, 0, 0, 5, 1);
         for (const Cell &c : cells) {
@@ -264,10 +263,11 @@ void FrmMain_Sub::buildWindow()
     connect(btnSave, &QPushButton::clicked, this, &FrmMain_Sub::btnSave_Click);
     connect(BtnClose, &QPushButton::clicked, this, &FrmMain_Sub::BtnClose_Click);
     connect(btnAutoInput, &QPushButton::clicked, this, &FrmMain_Sub::btnAutoInput_Click);
-    for (int mode : {0, 1})
-        connect(optVat[size_t(mode)], &QRadioButton::clicked, this, [this, mode] {
+    // The chosen button is the mode; every line and the sums follow it.
+    for (QRadioButton *option : optVat)
+        connect(option, &QRadioButton::clicked, this, [this] {
             lblVatNotice->hide();
-            ApplyVatFormulas(mode);
+            SumTotals();
         });
     connect(static_cast<HCText *>(txtData[1]), &HCText::KeyPress, this, [this](int &keyAscii) {
         if (keyAscii == 13)

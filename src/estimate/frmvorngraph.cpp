@@ -1,6 +1,6 @@
 #include "frmvorngraph.h"
 
-#include "estimate/employeestats.h"
+#include "core/employeestats.h"
 
 #include "app/appservices.h"
 #include "app/globals.h"

@@ -3,7 +3,7 @@
 #include "admin/frmmain2.h"
 #include "admin/mailstore.h"
 #include "estimate/frmmain_admin.h"
-#include "estimate/estimatestore.h"
+#include "core/estimatestore.h"
 #include "signin/frmlogin.h"
 
 #include "deploy/autoupdate.h"
@@ -54,11 +54,10 @@ bool AppInit(StartMode mode)
                 + QStringLiteral("\r\n") + QStringLiteral("(site.ini [AdminDB])"));
         return false;
     }
-    const bool ok = DBInit(g_sInhouseDBHost, account.user, account.password, account.database, -1,
-                           QStringLiteral("euckr"), account.port);
+    const bool ok = DBInit(g_sInhouseDBHost, account.user, account.password, account.database, -1, account.port);
     // Serials must be read from the latest committed rows (see NewSerial).
     if (ok)
-        UseCommittedReads();
+        EstimateStore::UseCommittedReads();
     return ok;
 }
 

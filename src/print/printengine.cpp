@@ -90,12 +90,12 @@ PrinterSurface &CurrentPrinter()
     return *job;
 }
 
-bool PrinterEndDoc(QString *error)
+Result PrinterEndDoc()
 {
     std::unique_ptr<PrinterSurface> &job = PrinterJob();
     if (!job)
-        return true;
-    const bool ok = job->EndDoc(error);
+        return Result::Success();
+    const Result ok = job->EndDoc();
     if (State().PrnTarget == job.get())
         State().PrnTarget = nullptr;
     job.reset();

@@ -79,8 +79,8 @@ bool SelectPrinterByName(const QString &name);
 void PrnRestorePrinter();
 // The current printer as a surface (one per job).
 PrinterSurface &CurrentPrinter();
-// Ends the current printer's document and hands it to the printer. False when
-// the printer could not take it; *error says why.
-bool PrinterEndDoc(QString *error = nullptr);
+// Ends the current printer's document and hands it to the printer. Failed
+// when the printer could not take it, its text saying why.
+Result PrinterEndDoc();
 // Drops the current printer's document unprinted.
 void PrinterAbortDoc();

@@ -270,10 +270,10 @@ void PrintEstimate(PrintSurface *target, const Estimate &estimate, long lineWidt
     Draw(target, &estimate, lineWidth, noteText);
 }
 
-StoreResult PrintEstimate(PrintSurface *target, long estimCode, long lineWidth, const QString &noteText)
+Result PrintEstimate(PrintSurface *target, long estimCode, long lineWidth, const QString &noteText)
 {
     Estimate e;
-    const StoreResult r = LoadEstimate(estimCode, &e);
+    const Result r = EstimateStore::LoadEstimate(estimCode, &e);
     if (r.ok())
         Draw(target, &e, lineWidth, noteText);
     else if (r.status == StoreStatus::NotFound)

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "estimate/estimate.h"
-#include "estimate/estimatestore.h"
+#include "core/estimate.h"
+#include "core/estimatestore.h"
 #include "print/printsurface.h"
 
 #include <QImage>
@@ -27,7 +27,7 @@ void PrintEstimate(PrintSurface *target, const Estimate &estimate, long lineWidt
 // The same for the stored estimate of that code, read now (LoadEstimate): the
 // page shows the last saved state. Without a stored estimate (NotFound) only
 // the fixed part is drawn; when the estimate could not be read nothing is.
-StoreResult PrintEstimate(PrintSurface *target, long estimCode, long lineWidth, const QString &noteText);
+Result PrintEstimate(PrintSurface *target, long estimCode, long lineWidth, const QString &noteText);
 
 // ---- layout rules ----------------------------------------------------------
 

@@ -270,19 +270,19 @@ QString StatementNumber(Amount amount, int width)
     return LPad(FormatAmount(amount), width, u" ");
 }
 
-bool PrintStatement(PrintSurface *target, const Estimate &sheet, QString *error)
+Result PrintStatement(PrintSurface *target, const Estimate &sheet)
 {
     PrnInit(target, QString(), 0, 0, 1, ScaleModes::Millimeter, true);
     PrintSurface *surface = PrnCurrentState().PrnTarget;
     if (!surface)
-        return false;
+        return Result::Refused(QStringLiteral("프린터를 찾을 수 없습니다."));
     DrawForm(*surface);
     DrawHeader(sheet);
     DrawLines(sheet);
     DrawTotals(sheet);
-    bool ok = true;
+    Result ok;
     if (!target)
-        ok = PrinterEndDoc(error);
+        ok = PrinterEndDoc();
     PrnRestorePrinter();
     return ok;
 }

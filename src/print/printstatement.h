@@ -1,6 +1,6 @@
 #pragma once
 
-#include "estimate/estimate.h"
+#include "core/estimate.h"
 #include "print/printsurface.h"
 
 #include <QString>
@@ -15,9 +15,9 @@ constexpr long kStatementFormColor = 0xFF0000;
 // the origin (0.8 cm, 2.2 cm), its item-row rules and the seal in inches, the
 // black data in line mode (rows of 1/6 in, columns of 1/15 in). The footer
 // line ([Print] StatementFooter of site.ini) is left out when the setting
-// "명세표A4전체PR제거" of "양식인쇄" under "Orvin공통" is "1". False when the
-// printer could not take the document (*error says why).
-bool PrintStatement(PrintSurface *target, const Estimate &estimate, QString *error = nullptr);
+// "명세표A4전체PR제거" of "양식인쇄" under "Orvin공통" is "1". Failed when the
+// printer could not take the document, its text saying why.
+Result PrintStatement(PrintSurface *target, const Estimate &estimate);
 
 // ---- layout rules ----------------------------------------------------------
 

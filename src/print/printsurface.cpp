@@ -302,7 +302,7 @@ bool PrinterSurface::DocumentOpen() const
     return m_painter && m_painter->isActive();
 }
 
-bool PrinterSurface::EndDoc(QString *error)
+Result PrinterSurface::EndDoc()
 {
     bool ok = !m_failed;
     if (m_painter) {
@@ -311,11 +311,12 @@ bool PrinterSurface::EndDoc(QString *error)
     }
     if (m_printer->printerState() == QPrinter::Error)
         ok = false;
-    if (!ok && error)
-        *error = m_failed ? QStringLiteral("프린터에서 인쇄를 시작할 수 없습니다.")
-                          : QStringLiteral("프린터에 인쇄를 넘기지 못했습니다.");
+    const bool started = !m_failed;
     m_failed = false;
-    return ok;
+    if (ok)
+        return Result::Success();
+    return Result::Refused(started ? QStringLiteral("프린터에 인쇄를 넘기지 못했습니다.")
+                                   : QStringLiteral("프린터에서 인쇄를 시작할 수 없습니다."));
 }
 
 void PrinterSurface::AbortDoc()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/result.h"
+
 #include <QFont>
 #include <QImage>
 #include <QString>
@@ -146,9 +148,9 @@ public:
     bool DrawsBlanks() const override { return false; }
 
     // Ends the document and hands it to the printer (or closes the file).
-    // False when the printer refused to start or to finish the document;
-    // *error then says why. A document without output sends nothing.
-    bool EndDoc(QString *error = nullptr);
+    // Failed when the printer refused to start or to finish the document,
+    // its text saying which. A document without output sends nothing.
+    Result EndDoc();
     // Drops the document: nothing reaches the printer.
     void AbortDoc();
     // True once output has started and until EndDoc.

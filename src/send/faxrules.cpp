@@ -20,10 +20,3 @@ short NextFaxHistory(short oldValue, short status)
 {
     return short(oldValue | FaxHistoryBit(status));
 }
-
-QString FaxHistorySql(long masterCode, short status)
-{
-    return QStringLiteral("UPDATE estimate_master SET estim_sendfax = estim_sendfax | %1 WHERE estim_code = %2")
-        .arg(FaxHistoryBit(status))
-        .arg(masterCode);
-}

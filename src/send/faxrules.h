@@ -15,6 +15,3 @@ short FaxHistoryBit(short status);
 // The history value after faxing: old | bit.
 short NextFaxHistory(short oldValue, short status);
 
-// The history update. The bit is set in the row itself, so that what another
-// computer or an earlier fax from the same editor stored is kept.
-QString FaxHistorySql(long masterCode, short status);

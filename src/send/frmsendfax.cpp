@@ -7,7 +7,7 @@
 #include "app/appservices.h"
 #include "app/messages.h"
 #include "app/siteconfig.h"
-#include "db/dbservice.h"
+#include "core/estimatestore.h"
 #include "grid/modwinapi.h"
 #include "text/cp949.h"
 
@@ -182,8 +182,11 @@ void FrmSendFax::BtnSend_Click()
         SafeSetFocus(TxtSendName);
         return;
     }
-    SQLExecute(FaxHistorySql(g_iMasterCode, g_iStatus));
-    ShowFloatMsg(QStringLiteral("팩스를 전송하였습니다."), 500);
+    const Result recorded = EstimateStore::RecordFaxSent(g_iMasterCode, FaxHistoryBit(g_iStatus));
+    if (recorded.ok())
+        ShowFloatMsg(QStringLiteral("팩스를 전송하였습니다."), 500);
+    else
+        MsgPlain(recorded.Message(QStringLiteral("팩스를 전송하였으나 전송 기록을 저장하지 못했습니다.")));
     accept();
 }
 

@@ -13,7 +13,7 @@
 #include "app/programfolder.h"
 #include "app/settings.h"
 #include "app/siteconfig.h"
-#include "db/dbservice.h"
+#include "core/estimatestore.h"
 #include "grid/modwinapi.h"
 #include "signin/secretstore.h"
 
@@ -477,8 +477,10 @@ void FrmSendMail::Form_Load()
     LabRestCnt->hide();
     LabExpireDate->hide();
 
-    m_attachLimit = AttachmentLimitMB(
-        GetSQLValue(QStringLiteral("SELECT a.optvalue FROM options AS a WHERE a.optname = '메일전송첨부파일용량(MB)'")));
+    QString limit;
+    if (const Result read = EstimateStore::ReadAttachmentLimit(limit); !read.ok())
+        MsgPlain(read.Reason());
+    m_attachLimit = AttachmentLimitMB(limit);
     LblCapacity->setText(QStringLiteral("※ 첨부파일 용량은 ") + LimitText(m_attachLimit) + QStringLiteral("MB로 제한 됩니다."));
 }
 

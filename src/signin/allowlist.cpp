@@ -17,22 +17,16 @@ QString AllowListSql(const QString &macAddress)
 QString GetAllowMyPC()
 {
     QString result;
-    try {
-        const QString address = GetMyMacAddress();
-        const DbAccount account = SiteDbAccount(QStringLiteral("InhouseDB"));
-        cMySQL connection;
-        if (connection.real_connect(g_sInhouseDBHost, account.user, account.password, account.database, account.port,
-                                    QString(), 0, false, QString())) {
-            std::optional<RecordSet> rs = connection.query(AllowListSql(address), false);
-            if (rs && connection.affected_rows() > 0)
-                result = rs->Fields(QStringLiteral("user_id")).Value;
-            if (rs)
-                rs->Close();
-        }
-    } catch (const DbError &e) {
-        ReportError(e.Number(), e.Description(), QStringLiteral("GetAllowMyPC"), UnitKind::Module,
-                    QStringLiteral("modOrvinDBConsts"));
-        result.clear();
+    const QString address = GetMyMacAddress();
+    const DbAccount account = SiteDbAccount(QStringLiteral("InhouseDB"));
+    cMySQL connection;
+    if (connection.real_connect(g_sInhouseDBHost, account.user, account.password, account.database, account.port,
+                                QString(), 0, false)) {
+        std::optional<RecordSet> rs = connection.query(AllowListSql(address), false);
+        if (rs && connection.affected_rows() > 0)
+            result = rs->Fields(QStringLiteral("user_id")).Value;
+        if (rs)
+            rs->Close();
     }
     return result;
 }

@@ -33,33 +33,26 @@ QString priv_CheckMemberID(const QString &id, const QString &password, bool *fai
     if (failed)
         *failed = false;
     QString result;
-    try {
-        const DbAccount account = SiteDbAccount(QStringLiteral("WebDB"));
-        cMySQL connection;
-        // A failed connection shows the connection's own message.
-        if (!connection.real_connect(account.host, account.user, account.password, account.database, account.port,
-                                     account.unixSocket, 0, false, QString())) {
-            if (failed)
-                *failed = true;
-            return QString();
-        }
-        // Silent: the statement holds the typed password, and it is never
-        // shown; a failure is reported without it.
-        std::optional<RecordSet> rs = connection.query(MemberSignInSql(id, password), true);
-        if (!rs) {
-            reportProcedureError(connection.err_no(), connection.err_description(), QStringLiteral("priv_CheckMemberID"));
-            if (failed)
-                *failed = true;
-            return QString();
-        }
-        if (!rs->Eof())
-            result = MemberDisplayName(rs->Fields(QStringLiteral("Mcompany")).Value, rs->Fields(QStringLiteral("Mname")).Value);
-        rs->Close();
-    } catch (const DbError &e) {
-        reportProcedureError(e.Number(), e.Description(), QStringLiteral("priv_CheckMemberID"));
+    const DbAccount account = SiteDbAccount(QStringLiteral("WebDB"));
+    cMySQL connection;
+    // A failed connection shows the connection's own message.
+    if (!connection.real_connect(account.host, account.user, account.password, account.database, account.port,
+                                 account.unixSocket, 0, false)) {
         if (failed)
             *failed = true;
         return QString();
     }
+    // Silent: the statement holds the typed password, and it is never
+    // shown; a failure is reported without it.
+    std::optional<RecordSet> rs = connection.query(MemberSignInSql(id, password), true);
+    if (!rs) {
+        reportProcedureError(connection.err_no(), connection.err_description(), QStringLiteral("priv_CheckMemberID"));
+        if (failed)
+            *failed = true;
+        return QString();
+    }
+    if (!rs->Eof())
+        result = MemberDisplayName(rs->Fields(QStringLiteral("Mcompany")).Value, rs->Fields(QStringLiteral("Mname")).Value);
+    rs->Close();
     return result;
 }

@@ -42,7 +42,7 @@ int main(int argc, char **argv)
     g_sInhouseDBHost = a.host;
     g_sUserID = QStringLiteral("parkmk");
     g_bNewLook = true;
-    if (!DBInit(a.host, a.user, a.password, a.database, -1, QStringLiteral("euckr"), a.port))
+    if (!DBInit(a.host, a.user, a.password, a.database, -1, a.port))
         return 3;
     g_sUserName = GetSQLValue(QStringLiteral("SELECT name FROM `user` WHERE id = 'parkmk'"));
 

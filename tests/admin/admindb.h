@@ -70,8 +70,7 @@ protected:
         g_sInhouseDBHost = account.host;
         g_sUserID = QStringLiteral("parkmk");
         g_sUserName = QStringLiteral("박민경");
-        ASSERT_TRUE(DBInit(account.host, account.user, account.password, account.database, logLevel,
-                           QStringLiteral("euckr"), account.port));
+        ASSERT_TRUE(DBInit(account.host, account.user, account.password, account.database, logLevel, account.port));
         ASSERT_TRUE(messages.seen.empty());
 
         SetFloatMsgLauncher([this](const QString &, const QString &parameters) {

@@ -212,8 +212,7 @@ TEST_F(MailStoreTest, OnlyTheAdministratorsAccountReachesTheMailTables)
 {
     const DbAccount sales = SiteDbAccount(u"InhouseDB"_qs);
     cMySQL c;
-    ASSERT_TRUE(c.real_connect(sales.host, sales.user, sales.password, sales.database, sales.port, QString(), 0, true,
-                               u"euckr"_qs));
+    ASSERT_TRUE(c.real_connect(sales.host, sales.user, sales.password, sales.database, sales.port, QString(), 0, true));
     EXPECT_FALSE(c.query(u"SELECT COUNT(*) FROM emailuser"_qs, true));
     EXPECT_EQ(c.err_no(), 1142); // command denied
     EXPECT_FALSE(c.query(u"UPDATE emailuser SET restcnt = restcnt + 1"_qs, true));

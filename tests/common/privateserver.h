@@ -59,7 +59,7 @@ public:
     {
         auto c = std::make_unique<cMySQL>();
         if (!c->real_connect(QStringLiteral("localhost"), QStringLiteral("root"), QString(), database, 3306,
-                             m_dir.path() + QStringLiteral("/mysqld.sock"), 0, true, QStringLiteral("euckr")))
+                             m_dir.path() + QStringLiteral("/mysqld.sock"), 0, true))
             return nullptr;
         return c;
     }

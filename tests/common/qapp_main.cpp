@@ -1,4 +1,6 @@
 // Test main for widget tests: one QApplication for the whole run.
+#include "app/widgetservices.h"
+
 #include <QApplication>
 #include <gtest/gtest.h>
 
@@ -6,6 +8,7 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
+    InstallWidgetServices();
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

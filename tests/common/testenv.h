@@ -92,7 +92,7 @@ inline std::unique_ptr<cMySQL> AdminConnection(const QString &database = QString
 {
     auto c = std::make_unique<cMySQL>();
     if (!c->real_connect(QStringLiteral("localhost"), QStringLiteral("root"), QString(), database, 3306, DbSocket(), 0,
-                         true, QStringLiteral("euckr")))
+                         true))
         return nullptr;
     return c;
 }

@@ -48,7 +48,7 @@ protected:
             ASSERT_TRUE(admin->query(QString::fromLatin1(sql), true) || admin->err_no() == 0) << sql;
         setBound(home, "LockWaitTimeout", 2);
         const DbAccount a = SiteDbAccount(u"InhouseDB"_qs);
-        ASSERT_TRUE(DBInit(a.host, a.user, a.password, a.database, -1, u"euckr"_qs, a.port));
+        ASSERT_TRUE(DBInit(a.host, a.user, a.password, a.database, -1, a.port));
     }
     void TearDown() override
     {
@@ -121,7 +121,7 @@ protected:
         setBound(home, "ReadTimeout", 2);
         setBound(home, "WriteTimeout", 2);
         const DbAccount a = SiteDbAccount(u"InhouseDB"_qs);
-        ASSERT_TRUE(DBInit(a.host, a.user, a.password, a.database, -1, u"euckr"_qs, a.port));
+        ASSERT_TRUE(DBInit(a.host, a.user, a.password, a.database, -1, a.port));
     }
     void TearDown() override
     {

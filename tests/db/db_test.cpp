@@ -24,7 +24,7 @@ protected:
         admin->query(QStringLiteral("CREATE DATABASE IF NOT EXISTS orvin_scratch CHARACTER SET utf8mb4"), true);
         admin->query(QStringLiteral("GRANT ALL ON orvin_scratch.* TO 'vorn_inhouse'@'127.0.0.1'"), true);
         const DbAccount a = SiteDbAccount(QStringLiteral("InhouseDB"));
-        ASSERT_TRUE(DBInit(a.host, a.user, a.password, a.database, -1, QStringLiteral("euckr"), a.port));
+        ASSERT_TRUE(DBInit(a.host, a.user, a.password, a.database, -1, a.port));
         ASSERT_TRUE(messages.seen.empty());
     }
     void TearDown() override
@@ -269,7 +269,7 @@ TEST_F(DbTest, ConnectionIdsOfEachUserAreRemembered)
     const QString first = QString::number(MainConnection()->thread_id());
     cMySQL second;
     const DbAccount a = SiteDbAccount(QStringLiteral("InhouseDB"));
-    ASSERT_TRUE(second.real_connect(a.host, a.user, a.password, a.database, a.port, QString(), 0, false, QString()));
+    ASSERT_TRUE(second.real_connect(a.host, a.user, a.password, a.database, a.port, QString(), 0, false));
     EXPECT_EQ(Ini::Read(config, u"LPID"_qs, u"vorn_inhouse"_qs), QString::number(second.thread_id()));
     EXPECT_EQ(Ini::Read(config, u"LPID2"_qs, u"vorn_inhouse"_qs), first);
     EXPECT_FALSE(Ini::Read(config, u"LPID"_qs, u"root"_qs).isEmpty()); // the admin connection, another user
@@ -279,8 +279,8 @@ TEST_F(DbTest, EmptyHostReusesTheStoredOne)
 {
     cMySQL c;
     const DbAccount a = SiteDbAccount(QStringLiteral("InhouseDB"));
-    ASSERT_TRUE(c.real_connect(a.host, a.user, a.password, a.database, a.port, QString(), 0, false, QString()));
-    EXPECT_TRUE(c.real_connect(QString(), QString(), QString(), QString(), 3306, QString(), 0, false, QString()));
+    ASSERT_TRUE(c.real_connect(a.host, a.user, a.password, a.database, a.port, QString(), 0, false));
+    EXPECT_TRUE(c.real_connect(QString(), QString(), QString(), QString(), 3306, QString(), 0, false));
     EXPECT_EQ(c.host, a.host);
     EXPECT_EQ(c.ClientFlags, 34u); // compression and found rows
 }
@@ -319,7 +319,7 @@ TEST_F(DbTest, ThinWrappersRaiseTheLibraryErrorUnderTheirName)
 TEST_F(DbTest, FailedConnectionShowsTheMessageUnlessSilenced)
 {
     cMySQL c;
-    EXPECT_FALSE(c.real_connect(u"127.0.0.1"_qs, u"vorn_inhouse"_qs, u"x"_qs, QString(), 1, QString(), 0, false, QString()));
+    EXPECT_FALSE(c.real_connect(u"127.0.0.1"_qs, u"vorn_inhouse"_qs, u"x"_qs, QString(), 1, QString(), 0, false));
     ASSERT_EQ(messages.seen.size(), 1u);
     EXPECT_EQ(messages.seen[0].kind, MsgKind::Plain);
     EXPECT_TRUE(messages.seen[0].text.startsWith(u"Error 2002 "_qs) || messages.seen[0].text.startsWith(u"Error 2003 "_qs))
@@ -331,7 +331,7 @@ TEST_F(DbTest, FailedConnectionShowsTheMessageUnlessSilenced)
 
     cMySQL silent;
     EXPECT_FALSE(silent.real_connect(u"127.0.0.1"_qs, u"vorn_inhouse"_qs, u"wrong"_qs, QString(), testenv::DbPort(),
-                                     QString(), 0, true, QString()));
+                                     QString(), 0, true));
     EXPECT_EQ(messages.seen.size(), 1u);
     EXPECT_EQ(silent.err_no(), 1045);
 }
@@ -345,8 +345,8 @@ TEST_F(DbTest, DeadlockOfAListedUserInsideATransactionIsLoggedAndNotRerun)
 
     const DbAccount a = SiteDbAccount(QStringLiteral("InhouseDB"));
     cMySQL one, two;
-    ASSERT_TRUE(one.real_connect(a.host, a.user, a.password, a.database, a.port, QString(), 0, true, QString()));
-    ASSERT_TRUE(two.real_connect(a.host, a.user, a.password, a.database, a.port, QString(), 0, true, QString()));
+    ASSERT_TRUE(one.real_connect(a.host, a.user, a.password, a.database, a.port, QString(), 0, true));
+    ASSERT_TRUE(two.real_connect(a.host, a.user, a.password, a.database, a.port, QString(), 0, true));
     one.query(u"SET autocommit = 0"_qs, true);
     two.query(u"SET autocommit = 0"_qs, true);
     one.query(u"UPDATE orvin_scratch.d SET v = v + 1 WHERE id = 1"_qs, true);
@@ -535,7 +535,7 @@ TEST_F(DbTest, ServerNowIsTheServersClock)
     admin->query(u"SET GLOBAL time_zone = '+13:00'"_qs, true);
     DBClose();
     const DbAccount a = SiteDbAccount(QStringLiteral("InhouseDB"));
-    ASSERT_TRUE(DBInit(a.host, a.user, a.password, a.database, -1, u"euckr"_qs, a.port));
+    ASSERT_TRUE(DBInit(a.host, a.user, a.password, a.database, -1, a.port));
     const QString now = GetServerNow();
     admin->query(u"SET GLOBAL time_zone = 'SYSTEM'"_qs, true);
     const QDateTime server = QDateTime::fromString(now, u"yyyy-MM-dd HH:mm:ss"_qs);

@@ -53,7 +53,7 @@ protected:
 TEST_F(TlsTest, TheProgramsConnectionUsesTlsAlsoAfterAReconnection)
 {
     const DbAccount a = SiteDbAccount(QStringLiteral("InhouseDB"));
-    ASSERT_TRUE(DBInit(a.host, a.user, a.password, a.database, -1, QStringLiteral("euckr"), a.port));
+    ASSERT_TRUE(DBInit(a.host, a.user, a.password, a.database, -1, a.port));
     EXPECT_FALSE(SessionCipher(*MainConnection()).isEmpty());
 
     std::unique_ptr<cMySQL> admin = testenv::AdminConnection();
@@ -124,7 +124,7 @@ TEST_P(TlsSettings, DecideBetweenPlainEncryptedAndRefused)
     const DbAccount a = SiteDbAccount(QStringLiteral("InhouseDB"));
     cMySQL c;
     const bool connected = c.real_connect(a.host, a.user, a.password, a.database,
-                                          t.tlsHidden ? relay.Port() : a.port, QString(), 0, false, QString());
+                                          t.tlsHidden ? relay.Port() : a.port, QString(), 0, false);
 
     switch (t.outcome) {
     case Outcome::Plain:

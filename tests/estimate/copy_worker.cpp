@@ -7,12 +7,14 @@
 #include "app/messages.h"
 #include "app/siteconfig.h"
 #include "db/dbservice.h"
-#include "estimate/estimatestore.h"
+#include "core/estimatestore.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QStringList>
 #include <QTextStream>
+
+using namespace EstimateStore;
 
 int main(int argc, char **argv)
 {
@@ -34,7 +36,7 @@ int main(int argc, char **argv)
     const DbAccount a = SiteDbAccount(QStringLiteral("InhouseDB"));
     g_sInhouseDBHost = a.host;
     g_sUserID = args[3];
-    if (!DBInit(a.host, a.user, a.password, a.database, -1, QStringLiteral("euckr"), a.port) || !UseCommittedReads())
+    if (!DBInit(a.host, a.user, a.password, a.database, -1, a.port) || !UseCommittedReads())
         return 3;
 
     long ok = 0, failed = 0;

@@ -10,7 +10,7 @@
 #include "app/siteconfig.h"
 #include "controls/hctext.h"
 #include "db/dbservice.h"
-#include "estimate/estimatestore.h"
+#include "core/estimatestore.h"
 #include "estimate/frmmain_sub.h"
 #include "grid/modwinapi.h"
 #include "grid/spreadgrid.h"
@@ -22,6 +22,8 @@
 #include <QScreen>
 #include <QTextStream>
 #include <QTimer>
+
+using namespace EstimateStore;
 
 int main(int argc, char **argv)
 {
@@ -46,7 +48,7 @@ int main(int argc, char **argv)
     g_sInhouseDBHost = a.host;
     g_sUserID = args[1];
     g_bNewLook = true;
-    if (!DBInit(a.host, a.user, a.password, a.database, -1, QStringLiteral("euckr"), a.port) || !UseCommittedReads())
+    if (!DBInit(a.host, a.user, a.password, a.database, -1, a.port) || !UseCommittedReads())
         return 3;
     g_sUserName = GetSQLValue(QStringLiteral("SELECT name FROM `user` WHERE id = '") + EscapeSQL(g_sUserID) + "'");
     g_nUserRegion = short(GetSQLValue(QStringLiteral("SELECT region FROM `user` WHERE id = '") + EscapeSQL(g_sUserID)

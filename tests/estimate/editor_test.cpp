@@ -10,7 +10,7 @@
 #include "controls/hcdateadv.h"
 #include "controls/hctext.h"
 #include "estimate/editorrecords.h"
-#include "estimate/estimaterecords.h"
+#include "core/estimaterecords.h"
 #include "estimate/frmmain_sub.h"
 #include "grid/modformini.h"
 #include "grid/modwinapi.h"
@@ -26,6 +26,8 @@
 #include <QRadioButton>
 #include <QTest>
 #include <QThread>
+
+using namespace EstimateStore;
 
 using namespace estimatetest;
 
@@ -572,7 +574,7 @@ TEST_F(EditorTest, ServerGoneDuringASaveShowsOneMessageAndKeepsTheInput)
     testenv::DbProxy proxy(testenv::DbPort());
     DBClose();
     const DbAccount a = SiteDbAccount(QStringLiteral("InhouseDB"));
-    ASSERT_TRUE(DBInit(u"127.0.0.1"_qs, a.user, a.password, a.database, -1, u"euckr"_qs, proxy.Port()));
+    ASSERT_TRUE(DBInit(u"127.0.0.1"_qs, a.user, a.password, a.database, -1, proxy.Port()));
     open(1);
     fillRecipient(u"편집기 서버없음"_qs);
     addLine(u"품목"_qs, u"1"_qs, u"1000"_qs);

@@ -3,8 +3,8 @@
 
 #include "common/qtprint.h"
 #include "estimate/editorrecords.h"
-#include "estimate/estimate.h"
-#include "estimate/estimaterecords.h"
+#include "core/estimate.h"
+#include "core/estimaterecords.h"
 
 #include <gtest/gtest.h>
 

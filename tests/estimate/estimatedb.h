@@ -7,7 +7,9 @@
 #include "app/globals.h"
 #include "app/siteconfig.h"
 #include "db/dbservice.h"
-#include "estimate/estimatestore.h"
+#include "core/estimatestore.h"
+
+using namespace EstimateStore;
 
 namespace estimatetest {
 
@@ -41,7 +43,7 @@ inline bool Connect(const QString &userId)
     const DbAccount a = SiteDbAccount(QStringLiteral("InhouseDB"));
     g_sInhouseDBHost = a.host;
     g_sUserID = userId;
-    return DBInit(a.host, a.user, a.password, a.database, -1, QStringLiteral("euckr"), a.port) && UseCommittedReads();
+    return DBInit(a.host, a.user, a.password, a.database, -1, a.port) && UseCommittedReads();
 }
 
 } // namespace estimatetest

@@ -2,7 +2,7 @@
 
 #include "estimatedb.h"
 
-#include "estimate/estimaterecords.h"
+#include "core/estimaterecords.h"
 #include "estimate/frmmain_admin.h"
 #include "estimate/frmmain_sub.h"
 

@@ -1,11 +1,14 @@
 // The estimate records: value forms, states, amounts, serials and statements.
 
 #include "common/qtprint.h"
-#include "estimate/estimaterecords.h"
+#include "core/estimaterecords.h"
 
 #include "db/recordset.h"
 
+#include "core/estimate.h"
+
 #include <gtest/gtest.h>
+#include <set>
 
 namespace {
 
@@ -188,6 +191,128 @@ TEST(EstimateStatements, CopyMasterKeepsTheSourceAndRenewsSerialAuthorAndTimes)
               " estid_insdate, estid_editemp, estid_editdate ) VALUES (   9,  10, '27\" 모니터', 'QHD',  3.00,  1000.00,"
               "  3000.00,  300.00,  0,  3300.00, 'o''k', 'kimsy', '2026-12-13 10:11:12', 'kimsy',"
               " '2026-12-13 10:11:12' )"_qs);
+}
+
+// Every statement of the records, as the server logs and the peers compare
+// them: the column tables build the texts, and the texts stay what they were
+// byte for byte.
+struct StatementCase
+{
+    const char *name;
+    QString sql;
+    QString expected;
+};
+void PrintTo(const StatementCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+class StatementText : public testing::TestWithParam<StatementCase>
+{
+};
+TEST_P(StatementText, StaysAsItWas)
+{
+    EXPECT_EQ(GetParam().sql, GetParam().expected);
+}
+
+Estimate smallEstimate()
+{
+    Estimate e;
+    e.code = 42;
+    e.date = u"2024-05-15"_qs;
+    e.effectDate = u"30일"_qs;
+    e.vat = VatMode::Included;
+    e.bigo[9] = u"memo"_qs;
+    e.rName = u"홍"_qs;
+    e.sTel = u"02"_qs;
+    return e;
+}
+
+EstimateLine smallLine()
+{
+    EstimateLine l;
+    l.code = 55;
+    l.name = u"n"_qs;
+    l.stand = u"s"_qs;
+    l.count = *Amount::Parse(u"3"_qs);
+    l.price = *Amount::Parse(u"1000"_qs);
+    l.supply = *Amount::Parse(u"3000"_qs);
+    l.tax = *Amount::Parse(u"300"_qs);
+    l.total = *Amount::Parse(u"3300"_qs);
+    l.bigo = u"b"_qs;
+    return l;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Estimate, StatementText,
+    testing::Values(
+        StatementCase{"LoadMaster", LoadMasterSql(5), u" SELECT  * FROM  estimate_master WHERE 1=1 AND estim_code = 5"_qs},
+        StatementCase{"LoadDetails", LoadDetailsSql(5),
+                      u" SELECT  * FROM  estimate_detail WHERE 1=1 AND estim_code = 5 ORDER BY  estid_sort_num"_qs},
+        StatementCase{"CopiedDetails", SelectDetailsSql(5),
+                      u" SELECT  * FROM  estimate_detail WHERE 1=1 AND estim_code = 5 ORDER BY  estid_code"_qs},
+        StatementCase{"DetailCodes", DetailCodesSql(5),
+                      u" SELECT  estid_code FROM  estimate_detail WHERE 1=1 AND estim_code = 5 ORDER BY  estid_code"_qs},
+        StatementCase{"DetailExists", DetailExistsSql(9, 5),
+                      u" SELECT  COUNT(*) FROM  estimate_detail WHERE 1=1 AND estid_code = 9 AND estim_code = 5"_qs},
+        StatementCase{"MasterBySerial", MasterBySerialSql(u"2024-05010001"_qs),
+                      u" SELECT  estim_code FROM  estimate_master WHERE 1=1 AND estim_serial = '2024-05010001'"_qs},
+        StatementCase{"Options", OptionsSql(), u" SELECT  * FROM  options"_qs},
+        StatementCase{"AttachmentLimit", AttachmentLimitSql(),
+                      u"SELECT a.optvalue FROM options AS a WHERE a.optname = '메일전송첨부파일용량(MB)'"_qs},
+        StatementCase{"ReceiptTime", ReceiptTimeSql(42),
+                      u"UPDATE estimate_master SET estim_receipt_datetime = NOW() WHERE estim_code = 42"
+                      " AND estim_receipt_datetime IS NULL"_qs},
+        StatementCase{"ClientLookup", ClientSearchSql(u"x"_qs),
+                      u" SELECT  estim_r_printname, estim_r_name, estim_r_tel, estim_r_fax, estim_r_username,"
+                      " estim_r_userhp FROM  estimate_master WHERE 1=1 AND ( estim_r_printname   LIKE '%x%'"
+                      " OR estim_r_name        LIKE '%x%' OR estim_r_tel         LIKE '%x%'"
+                      " OR estim_r_fax         LIKE '%x%' OR estim_r_username    LIKE '%x%'"
+                      " OR estim_r_userhp      LIKE '%x%' ) GROUP BY  estim_r_printname, estim_r_tel, estim_r_fax,"
+                      " estim_r_name, estim_r_username, estim_r_userhp ORDER BY  estim_r_printname, estim_r_tel,"
+                      " estim_r_fax, estim_r_name, estim_r_username, estim_r_userhp"_qs},
+        StatementCase{"DetailUpdate", DetailUpdateSql(smallLine(), u"kimsy"_qs, u"N"_qs),
+                      u" UPDATE  estimate_detail SET  estid_sort_num =  10, estid_name     = 'n',"
+                      " estid_stand    = 's', estid_count    =  3.00, estid_price    =  1000.00,"
+                      " estid_supply   =  3000.00, estid_tax      =  300.00, estid_discount =  0.00,"
+                      " estid_total    =  3300.00, estid_bigo     = 'b', estid_editemp  = 'kimsy',"
+                      " estid_editdate = 'N' WHERE 1=1 AND estid_code = 55"_qs},
+        StatementCase{"MasterInsert", MasterInsertSql(smallEstimate(), u"S"_qs, u"kimsy"_qs, u"N"_qs),
+                      u" INSERT INTO  estimate_master (  estim_serial, estim_date, estim_effectdate, estim_supply,"
+                      " estim_tax, estim_total, estim_bigo0, estim_bigo1, estim_bigo2, estim_bigo3, estim_bigo4,"
+                      " estim_bigo5, estim_bigo6, estim_bigo7, estim_bigo8, estim_bigo9, estim_vat, estim_state,"
+                      " estim_insemp, estim_insdate, estim_editemp, estim_editdate, estim_r_printname, estim_r_name,"
+                      " estim_r_tel, estim_r_fax, estim_r_username, estim_r_userhp, estim_r_email, estim_s_serial,"
+                      " estim_s_name, estim_s_captain, estim_s_addr, estim_s_uptae, estim_s_jongmok, estim_s_tel,"
+                      " estim_s_username ) VALUES (  'S', '2024-05-15', '30일',  0.00,  0.00,  0.00, '', '', '', '',"
+                      " '', '', '', '', '', 'memo',  0, '발행', 'kimsy', 'N', 'kimsy', 'N', '', '홍', '', '', '',"
+                      " '', '', '', '', '', '', '', '', '02', '' )"_qs},
+        StatementCase{"MasterUpdate", MasterUpdateSql(smallEstimate(), u"kimsy"_qs, u"N"_qs),
+                      u" UPDATE  estimate_master SET  estim_date         = '2024-05-15', estim_effectdate   = '30일',"
+                      " estim_supply       = 0.00, estim_tax          = 0.00, estim_total        = 0.00,"
+                      " estim_bigo0        = '', estim_bigo1        = '', estim_bigo2        = '',"
+                      " estim_bigo3        = '', estim_bigo4        = '', estim_bigo5        = '',"
+                      " estim_bigo6        = '', estim_bigo7        = '', estim_bigo8        = '',"
+                      " estim_bigo9        = 'memo', estim_vat = 0, estim_editemp      = 'kimsy',"
+                      " estim_editdate     = 'N', estim_r_printname  = '', estim_r_name       = '홍',"
+                      " estim_r_tel        = '', estim_r_fax        = '', estim_r_username   = '',"
+                      " estim_r_userhp     = '', estim_r_email      = '', estim_s_serial     = '',"
+                      " estim_s_name       = '', estim_s_captain    = '', estim_s_addr       = '',"
+                      " estim_s_uptae      = '', estim_s_jongmok    = '', estim_s_tel        = '02',"
+                      " estim_s_username   = '' WHERE 1=1 AND estim_code = 42 AND estim_insemp = 'kimsy'"_qs}),
+    [](const testing::TestParamInfo<StatementCase> &i) { return std::string(i.param.name); });
+
+// The grids are filled by position from these tables: each names its grid
+// column once, and the list's stands in grid order.
+TEST(GridColumns, ListAndLookupNameEachGridColumnOnce)
+{
+    for (size_t i = 0; i < kListGrid.size(); ++i)
+        EXPECT_EQ(kListGrid[i].col, int(i) + 1) << kListGrid[i].sql;
+    std::set<int> lookup;
+    for (const GridColumn &c : kClientGrid)
+        lookup.insert(c.col);
+    EXPECT_EQ(lookup.size(), size_t(kClientColumns));
+    EXPECT_EQ(*lookup.begin(), 1);
+    EXPECT_EQ(*lookup.rbegin(), kClientColumns);
 }
 
 // ---- value forms ------------------------------------------------------------

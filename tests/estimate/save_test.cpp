@@ -7,8 +7,9 @@
 #include "common/dbproxy.h"
 
 #include "db/dbtransaction.h"
-#include "estimate/estimaterecords.h"
+#include "core/estimaterecords.h"
 
+#include <functional>
 #include <thread>
 
 using namespace estimatetest;
@@ -52,7 +53,7 @@ protected:
     {
         DBClose();
         const DbAccount a = SiteDbAccount(QStringLiteral("InhouseDB"));
-        ASSERT_TRUE(DBInit(u"127.0.0.1"_qs, a.user, a.password, a.database, -1, u"euckr"_qs, proxy.Port()));
+        ASSERT_TRUE(DBInit(u"127.0.0.1"_qs, a.user, a.password, a.database, -1, proxy.Port()));
     }
 
     Estimate draft(const QString &name)
@@ -311,6 +312,74 @@ TEST_F(SaveTest, CopyKilledBeforeEachStatementLeavesNothing)
     long copy = 0;
     ASSERT_TRUE(CopyEstimate(e.code, u"kimsy"_qs, &copy).ok());
     EXPECT_EQ(count(u"저장시험 복사원본"_qs), 2);
+}
+
+// The list's state change and delete and the statement's receipt time are
+// single writes of their own transaction: the connection killed before the
+// statement or before the COMMIT leaves the estimate exactly as it was, the
+// action says it could not reach the server, and doing it again works.
+TEST_F(SaveTest, StateDeleteAndReceiptTimeKilledBeforeEachStatementChangeNothing)
+{
+    Estimate e = draft(u"저장시험 단건"_qs);
+    ASSERT_TRUE(SaveEstimate(e, u"kimsy"_qs).ok());
+    const QString where = u" FROM estimate_master WHERE estim_code = %1"_qs.arg(e.code);
+    auto column = [&](const char *name) { return Value(*admin, u"SELECT "_qs + QLatin1String(name) + where); };
+
+    struct Write
+    {
+        const char *name;
+        std::function<Result()> run;
+        std::function<QString()> stored; // what the write changes
+        QString before, after;            // "*" after: any non-empty value
+    };
+    const Write writes[] = {
+        {"state", [&] { return ChangeState(e.code, u"계약"_qs, u"kimsy"_qs); },
+         [&] { return column("estim_state"); }, u"발행"_qs, u"계약"_qs},
+        {"receipt time", [&] { return RecordStatementPrinted(e.code); },
+         [&] { return column("estim_receipt_datetime"); }, QString(), u"*"_qs},
+        {"delete", [&] { return DeleteEstimate(e.code, u"kimsy"_qs); },
+         [&] { return column("COUNT(*)"); }, u"1"_qs, u"0"_qs},
+    };
+    for (const Write &w : writes) {
+        SCOPED_TRACE(w.name);
+        ASSERT_EQ(w.stored(), w.before);
+        for (int step : {0, -1}) {
+            SCOPED_TRACE(step);
+            killAt(step);
+            const Result r = w.run();
+            SetSaveProbe(nullptr);
+            EXPECT_EQ(r.status, StoreStatus::NoConnection);
+            EXPECT_EQ(w.stored(), w.before) << "nothing may be committed";
+        }
+        ASSERT_TRUE(w.run().ok());
+        if (w.after == u"*"_qs)
+            EXPECT_FALSE(w.stored().isEmpty());
+        else
+            EXPECT_EQ(w.stored(), w.after);
+    }
+    EXPECT_TRUE(messages.seen.empty());
+}
+
+// Another author's estimate: the server refuses the state change and the
+// delete (no row changes), which fail without a server error; the receipt
+// time, once stored, is kept and a second print is no failure.
+TEST_F(SaveTest, StateAndDeleteOfAnotherAuthorChangeNoRow)
+{
+    Estimate e = draft(u"저장시험 남의것"_qs);
+    ASSERT_TRUE(SaveEstimate(e, u"kimsy"_qs).ok());
+    for (const Result &r : {ChangeState(e.code, u"계약"_qs, u"leejh"_qs), DeleteEstimate(e.code, u"leejh"_qs)}) {
+        EXPECT_EQ(r.status, StoreStatus::Failed);
+        EXPECT_EQ(r.errorNumber, 0);
+        EXPECT_TRUE(r.Reason().isEmpty());
+    }
+    EXPECT_EQ(count(u"저장시험 남의것"_qs), 1);
+    ASSERT_TRUE(RecordStatementPrinted(e.code).ok());
+    const QString first = Value(*admin, u"SELECT estim_receipt_datetime FROM estimate_master WHERE estim_code = %1"_qs.arg(e.code));
+    ASSERT_FALSE(first.isEmpty());
+    Exec(*admin, u"DO SLEEP(1.1)"_qs);
+    EXPECT_TRUE(RecordStatementPrinted(e.code).ok());
+    EXPECT_EQ(Value(*admin, u"SELECT estim_receipt_datetime FROM estimate_master WHERE estim_code = %1"_qs.arg(e.code)),
+              first);
 }
 
 } // namespace

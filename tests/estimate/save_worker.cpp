@@ -9,7 +9,7 @@
 #include "app/siteconfig.h"
 #include "controls/hctext.h"
 #include "db/dbservice.h"
-#include "estimate/estimatestore.h"
+#include "core/estimatestore.h"
 #include "estimate/frmmain_sub.h"
 #include "grid/modwinapi.h"
 #include "grid/spreadgrid.h"
@@ -18,6 +18,8 @@
 #include <QElapsedTimer>
 #include <QPushButton>
 #include <QTextStream>
+
+using namespace EstimateStore;
 
 int main(int argc, char **argv)
 {
@@ -48,7 +50,7 @@ int main(int argc, char **argv)
     g_sUserID = args[2];
     g_sUserName = args[2];
     g_nUserRegion = 1;
-    if (!DBInit(a.host, a.user, a.password, a.database, -1, QStringLiteral("euckr"), a.port) || !UseCommittedReads())
+    if (!DBInit(a.host, a.user, a.password, a.database, -1, a.port) || !UseCommittedReads())
         return 3;
 
     long ok = 0, failed = 0;

@@ -14,7 +14,7 @@
 #include "controls/hcterm.h"
 #include "controls/hctext.h"
 #include "db/dbservice.h"
-#include "estimate/estimatestore.h"
+#include "core/estimatestore.h"
 #include "estimate/frmgraph_select.h"
 #include "estimate/frmvorngraph.h"
 #include "graph/ucvorngraph.h"
@@ -28,6 +28,8 @@
 #include <QScreen>
 #include <QTextStream>
 #include <QTimer>
+
+using namespace EstimateStore;
 
 int main(int argc, char **argv)
 {
@@ -52,7 +54,7 @@ int main(int argc, char **argv)
     g_sInhouseDBHost = a.host;
     g_sUserID = QStringLiteral("kimsy");
     g_bNewLook = true;
-    if (!DBInit(a.host, a.user, a.password, a.database, -1, QStringLiteral("euckr"), a.port) || !UseCommittedReads())
+    if (!DBInit(a.host, a.user, a.password, a.database, -1, a.port) || !UseCommittedReads())
         return 3;
 
     const QString graphApp = QStringLiteral("OrvinGraphOCX");

@@ -3,7 +3,7 @@
 
 #include "common/qtprint.h"
 
-#include "estimate/employeestats.h"
+#include "core/employeestats.h"
 #include "graph/graphdata.h"
 
 #include <gtest/gtest.h>

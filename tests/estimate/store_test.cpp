@@ -2,7 +2,7 @@
 
 #include "estimatedb.h"
 
-#include "estimate/estimaterecords.h"
+#include "core/estimaterecords.h"
 
 #include <chrono>
 #include <thread>
@@ -84,7 +84,7 @@ TEST_F(EstimateStoreTest, CopyKeepsDateStateAndItemsAndRenewsSerialAndAuthor)
     EXPECT_TRUE(messages.seen.empty());
 
     RecordSet rs;
-    ASSERT_EQ(GetRecordset(rs, SelectMasterSql(copy)), 1);
+    ASSERT_EQ(GetRecordset(rs, LoadMasterSql(copy)), 1);
     auto f = [&rs](const char *c) { return rs.Fields(QLatin1String(c)).Value; };
     EXPECT_EQ(f("estim_serial"), today + u"0001"_qs);
     EXPECT_EQ(f("estim_date"), u"1999-01-01"_qs);

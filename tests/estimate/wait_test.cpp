@@ -15,6 +15,8 @@
 #include <QTest>
 #include <QTimer>
 
+using namespace EstimateStore;
+
 using namespace estimatetest;
 
 namespace {

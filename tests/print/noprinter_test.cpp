@@ -5,7 +5,7 @@
 
 #include "common/testenv.h"
 #include "print/printengine.h"
-#include "print/printflow.h"
+#include "estimate/printflow.h"
 #include "print/printstatement.h"
 
 namespace {
@@ -34,8 +34,9 @@ TEST_F(NoPrinterTest, PrnInitReportsTheMissingPrinterAndTheDocumentFails)
     ASSERT_EQ(messages.seen.size(), 1u);
     EXPECT_EQ(messages.seen[0].text, QStringLiteral("Error 482 (Printer error) in procedure PrnInit of Module modVBPrint"));
     PrintText_abs(10, 10, QStringLiteral("견적서"));
-    QString error;
-    EXPECT_FALSE(PrinterEndDoc(&error));
+    const Result ended = PrinterEndDoc();
+    const QString error = ended.errorText;
+    EXPECT_FALSE(ended.ok());
     EXPECT_FALSE(error.isEmpty());
 }
 

@@ -7,7 +7,7 @@
 #include "print/frmprintpreview.h"
 #include "print/printengine.h"
 #include "print/printestimate.h"
-#include "print/printflow.h"
+#include "estimate/printflow.h"
 #include "print/printstatement.h"
 #include "send/sendglobals.h"
 
@@ -24,6 +24,8 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
+
+using namespace EstimateStore;
 
 using namespace printtest;
 
@@ -302,8 +304,9 @@ TEST_F(PrinterTest, StatementOnThePdfQueueAndAsPdf)
     const QString out = qEnvironmentVariable("ORVIN_TEST_PRINT_OUT");
     QFile::remove(out);
     ASSERT_TRUE(SelectPrinterByName(QStringLiteral("PDF")));
-    QString error;
-    ASSERT_TRUE(PrintStatement(nullptr, Loaded(code), &error)) << error.toStdString();
+    const Result printed = PrintStatement(nullptr, Loaded(code));
+    const QString error = printed.errorText;
+    ASSERT_TRUE(printed.ok()) << error.toStdString();
     ASSERT_TRUE(WaitForJob(out));
     ExpectOneA4Page(out);
     ExpectStatementText(out);

@@ -2,7 +2,7 @@
 
 // A sample estimate for the print demo and the print benchmark.
 
-#include "estimate/estimate.h"
+#include "core/estimate.h"
 
 // A full estimate of a fictional customer with lineCount item lines (at most 11).
 inline Estimate SampleEstimate(int lineCount = 11)

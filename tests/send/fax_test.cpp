@@ -43,7 +43,7 @@ protected:
     {
         g_sAppTitle = QString::fromLatin1(kAppTitle);
         const DbAccount a = SiteDbAccount(u"InhouseDB"_qs);
-        ASSERT_TRUE(DBInit(a.host, a.user, a.password, a.database, -1, u"euckr"_qs, a.port));
+        ASSERT_TRUE(DBInit(a.host, a.user, a.password, a.database, -1, a.port));
         admin = testenv::AdminConnection(u"vorn_inhouse"_qs);
         ASSERT_TRUE(admin);
         admin->query(u"DELETE FROM estimate_master WHERE estim_serial LIKE 'T14FAX%'"_qs, false);

@@ -64,7 +64,7 @@ public:
         REQUIRE_SMTP();
         g_sAppTitle = QString::fromLatin1(kAppTitle);
         const DbAccount a = SiteDbAccount(u"InhouseDB"_qs);
-        ASSERT_TRUE(DBInit(a.host, a.user, a.password, a.database, -1, u"euckr"_qs, a.port));
+        ASSERT_TRUE(DBInit(a.host, a.user, a.password, a.database, -1, a.port));
         admin = testenv::AdminConnection(u"vorn_inhouse"_qs);
         ASSERT_TRUE(admin);
         setLimit(QString());

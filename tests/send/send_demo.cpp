@@ -81,7 +81,7 @@ int main(int argc, char **argv)
     }
 
     const DbAccount a = SiteDbAccount(u"InhouseDB"_qs);
-    if (!DBInit(a.host, a.user, a.password, a.database, -1, u"euckr"_qs, a.port))
+    if (!DBInit(a.host, a.user, a.password, a.database, -1, a.port))
         return 3;
     g_sEmailUserName = u"오르빈소프트(주)"_qs;
     g_nRestCnt = 999;

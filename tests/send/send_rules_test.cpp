@@ -6,6 +6,7 @@
 
 #include "send/externalsender.h"
 #include "send/faxrules.h"
+#include "core/estimaterecords.h"
 #include "send/mailmessage.h"
 #include "send/mailrules.h"
 #include "send/mailsettings.h"
@@ -364,7 +365,7 @@ TEST(FaxRules, HistoryTable)
     } cases[] = {{0, 0, 1}, {1, 0, 1}, {2, 0, 3}, {3, 0, 3}, {0, 1, 2}, {1, 1, 3}, {2, 1, 2}, {3, 1, 3}};
     for (const auto &c : cases)
         EXPECT_EQ(NextFaxHistory(c.old, c.status), c.expected) << c.old << "," << c.status;
-    EXPECT_EQ(FaxHistorySql(42, 1), u"UPDATE estimate_master SET estim_sendfax = estim_sendfax | 2 WHERE estim_code = 42"_qs);
+    EXPECT_EQ(FaxSentSql(42, FaxHistoryBit(1)), u"UPDATE estimate_master SET estim_sendfax = estim_sendfax | 2 WHERE estim_code = 42"_qs);
 }
 
 } // namespace

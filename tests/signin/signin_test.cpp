@@ -137,7 +137,7 @@ protected:
         g_sUserID.clear();
         g_sUserName.clear();
         g_nUserRegion = 0;
-        ASSERT_TRUE(DBInit(a.host, a.user, a.password, a.database, -1, u"euckr"_qs, a.port));
+        ASSERT_TRUE(DBInit(a.host, a.user, a.password, a.database, -1, a.port));
     }
     void TearDown() override
     {

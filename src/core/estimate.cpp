@@ -8,23 +8,6 @@ long NextLineUid()
     return next++;
 }
 
-const std::array<PartyColumn, 15> kPartyColumns = {{
-    {"estim_r_printname", &Estimate::rPrintName},
-    {"estim_r_name", &Estimate::rName},
-    {"estim_r_tel", &Estimate::rTel},
-    {"estim_r_fax", &Estimate::rFax},
-    {"estim_r_username", &Estimate::rUserName},
-    {"estim_r_userhp", &Estimate::rUserHp},
-    {"estim_r_email", &Estimate::rEmail},
-    {"estim_s_serial", &Estimate::sSerial},
-    {"estim_s_name", &Estimate::sName},
-    {"estim_s_captain", &Estimate::sCaptain},
-    {"estim_s_addr", &Estimate::sAddr},
-    {"estim_s_uptae", &Estimate::sUptae},
-    {"estim_s_jongmok", &Estimate::sJongmok},
-    {"estim_s_tel", &Estimate::sTel},
-    {"estim_s_username", &Estimate::sUserName},
-}};
 
 LineAmounts ComputeLine(Amount count, Amount price, Amount discount, VatMode vat)
 {

@@ -1,7 +1,5 @@
 #include "estimatestore.h"
 
-#include "estimate/estimaterecords.h"
-
 #include "db/cmysql.h"
 #include "db/dbservice.h"
 #include "db/dbtransaction.h"
@@ -9,6 +7,10 @@
 
 #include <QRandomGenerator>
 #include <QThread>
+
+const QString kNotSavedText = QStringLiteral("수정된 내용이 없거나, 자료저장을 실패하였습니다.");
+
+namespace EstimateStore {
 
 namespace {
 
@@ -45,21 +47,14 @@ void backOff(int attempt)
     QThread::msleep(unsigned(QRandomGenerator::global()->bounded(ceiling + 1)));
 }
 
-StoreResult failure(const DbTransaction &tx)
+Result failure(const DbTransaction &tx)
 {
-    StoreResult r;
-    r.status = tx.ConnectionLost() ? StoreStatus::NoConnection : StoreStatus::Failed;
-    r.errorNumber = tx.ErrorNumber();
-    r.errorText = RedactSecrets(tx.ErrorText());
-    r.stop = tx.Stop();
-    return r;
+    return tx.Failure();
 }
 
-StoreResult done()
+Result done()
 {
-    StoreResult r;
-    r.status = StoreStatus::Done;
-    return r;
+    return Result::Success();
 }
 
 // A silent read outside any transaction; false when the server could not
@@ -176,6 +171,82 @@ void adopt(Estimate &e, const Estimate::PendingSave &p)
     }
 }
 
+
+// The serial for a row inserted inside tx (see NewSerial).
+std::optional<QString> newSerial(DbTransaction &tx, const QString &after)
+{
+    bool noDate = false;
+    std::optional<QString> serial =
+        nextSerial([&tx](const QString &sql, QString *value) {
+            probe(sql);
+            return tx.Value(sql, value);
+        }, after, &noDate);
+    if (noDate)
+        tx.Fail(QStringLiteral("서버의 날짜를 읽을 수 없습니다."));
+    return serial;
+}
+
+// Inserts a row that carries a new serial inside tx, retrying with a fresh
+// serial when another computer took the same one meanwhile (the serial is
+// unique on the server): the duplicate is an answer the transaction expects,
+// not its failure. The insert must be the first write of the transaction.
+// buildSql makes the statement for a serial. The new AUTO_INCREMENT key, or
+// nothing after a failure (kept in tx); *serial is the serial stored.
+std::optional<long> insertWithFreshSerial(DbTransaction &tx,
+                                          const std::function<QString(const QString &serial)> &buildSql,
+                                          QString *serial)
+{
+    QString failedSerial;
+    for (int attempt = 0; attempt < kSerialAttempts; ++attempt) {
+        const std::optional<QString> candidate = newSerial(tx, failedSerial);
+        if (!candidate)
+            return std::nullopt;
+        const QString sql = buildSql(*candidate);
+        probe(sql);
+        // A deadlock rolls the whole transaction back; the insert is its
+        // first write, so trying again loses nothing.
+        const Result r = tx.TryExec(sql, {kDuplicateKey, kDeadlock});
+        if (r.ok() && r.rows >= 1) {
+            *serial = *candidate;
+            return tx.InsertId();
+        }
+        if (r.errorNumber == kDuplicateKey) {
+            failedSerial = *candidate;
+            backOff(attempt);
+            continue;
+        }
+        if (r.errorNumber == kDeadlock) {
+            backOff(attempt);
+            continue;
+        }
+        if (r.ok())
+            tx.Fail(QString());
+        return std::nullopt;
+    }
+    tx.Fail(QStringLiteral("새 일련번호를 만들 수 없습니다."));
+    return std::nullopt;
+}
+
+// A write of its own: one statement in one transaction. A statement that
+// changes no row is a refusal without a server error (errorNumber 0).
+Result writeAlone(const QString &sql)
+{
+    DbTransaction tx;
+    if (!tx.IsOpen())
+        return tx.Failure();
+    probe(sql);
+    const long rows = tx.Exec(sql);
+    if (rows < 0)
+        return tx.Failure();
+    probe(QStringLiteral("COMMIT"));
+    if (!tx.Commit())
+        return tx.Failure();
+    Result r = Result::Success(rows);
+    if (rows < 1)
+        r.status = ResultStatus::Failed;
+    return r;
+}
+
 } // namespace
 
 void SetSaveProbe(SaveProbe p)
@@ -193,57 +264,6 @@ std::optional<QString> NewSerial(const QString &after)
 {
     bool noDate = false;
     return nextSerial([](const QString &sql, QString *value) { return readValue(sql, value); }, after, &noDate);
-}
-
-std::optional<QString> NewSerial(DbTransaction &tx, const QString &after)
-{
-    bool noDate = false;
-    std::optional<QString> serial =
-        nextSerial([&tx](const QString &sql, QString *value) {
-            probe(sql);
-            return tx.Value(sql, value);
-        }, after, &noDate);
-    if (noDate)
-        tx.Fail(QStringLiteral("서버의 날짜를 읽을 수 없습니다."));
-    return serial;
-}
-
-long InsertWithFreshSerial(DbTransaction &tx, const std::function<QString(const QString &serial)> &buildSql,
-                           QString *serial)
-{
-    QString failedSerial;
-    for (int attempt = 0; attempt < kSerialAttempts; ++attempt) {
-        const std::optional<QString> candidate = NewSerial(tx, failedSerial);
-        if (!candidate)
-            return -1;
-        const QString sql = buildSql(*candidate);
-        probe(sql);
-        cMySQL *c = MainConnection();
-        if (c)
-            c->query(sql, true);
-        if (c && c->affected_rows() >= 1) {
-            if (serial)
-                *serial = *candidate;
-            return c->insert_id();
-        }
-        const long error = c ? c->err_no() : 0;
-        if (error == kDuplicateKey) {
-            failedSerial = *candidate;
-            backOff(attempt);
-            continue;
-        }
-        // A deadlock rolls the whole transaction back; the insert is its
-        // first write, so trying again loses nothing.
-        if (error == kDeadlock) {
-            backOff(attempt);
-            continue;
-        }
-        // The transaction keeps the failure and runs nothing more.
-        tx.Fail(c ? error : long(-1), c ? c->err_description() : QString());
-        return -1;
-    }
-    tx.Fail(QStringLiteral("새 일련번호를 만들 수 없습니다."));
-    return -1;
 }
 
 StoreResult LoadEstimate(long code, Estimate *out)
@@ -306,7 +326,7 @@ StoreResult LoadEstimate(long code, Estimate *out)
         auto d = [&details](const char *column) { return details->Fields(QLatin1String(column)).Value; };
         EstimateLine l;
         l.code = d("estid_code").toLong();
-        l.sortNum = amount(d("estid_sort_num"), "estid_sort_num").Cents() / 100;
+        l.sortNum = LeadingWholeNumber(d("estid_sort_num"));
         l.name = d("estid_name");
         l.stand = d("estid_stand");
         l.count = amount(d("estid_count"), "estid_count");
@@ -360,11 +380,11 @@ StoreResult SaveEstimate(Estimate &e, const QString &userId)
     const bool isNew = work.code == 0;
     if (isNew) {
         QString serial;
-        const long code = InsertWithFreshSerial(
+        const std::optional<long> code = insertWithFreshSerial(
             tx, [&](const QString &candidate) { return MasterInsertSql(work, candidate, userId, now); }, &serial);
-        if (code < 1)
+        if (!code)
             return failure(tx);
-        work.code = code;
+        work.code = *code;
         work.serial = serial;
     } else if (exec(tx, MasterUpdateSql(work, userId, now)) < 1) {
         tx.Fail(QString());
@@ -392,7 +412,7 @@ StoreResult SaveEstimate(Estimate &e, const QString &userId)
             tx.Fail(QString());
             return failure(tx);
         }
-        line.code = MainConnection()->insert_id();
+        line.code = tx.InsertId();
         inserted.emplace_back(line.uid, line.code);
     }
 
@@ -436,7 +456,7 @@ StoreResult CopyEstimate(long source, const QString &userId, long *copy)
     if (!tx.IsOpen())
         return failure(tx);
     RecordSet master;
-    if (!tx.Query(SelectMasterSql(source), master))
+    if (!tx.Query(LoadMasterSql(source), master))
         return failure(tx);
     if (master.Eof()) {
         StoreResult r;
@@ -450,12 +470,12 @@ StoreResult CopyEstimate(long source, const QString &userId, long *copy)
     if (!tx.Value(QStringLiteral("SELECT now()"), &now))
         return failure(tx);
     QString serial;
-    const long code = InsertWithFreshSerial(
+    const std::optional<long> code = insertWithFreshSerial(
         tx, [&](const QString &candidate) { return CopyMasterSql(master, candidate, source, userId, now); }, &serial);
-    if (code < 1)
+    if (!code)
         return failure(tx);
     for (; !details.Eof(); details.MoveNext()) {
-        if (exec(tx, CopyDetailSql(details, code, userId, now)) < 1) {
+        if (exec(tx, CopyDetailSql(details, *code, userId, now)) < 1) {
             tx.Fail(QString());
             return failure(tx);
         }
@@ -474,43 +494,84 @@ StoreResult CopyEstimate(long source, const QString &userId, long *copy)
         if (found.isEmpty())
             return failure(tx);
     }
-    *copy = code;
+    *copy = *code;
     return done();
 }
 
-QString StoreFailureText(const StoreResult &r, const QString &failedText)
+Result SearchList(const ListSearch &search, const std::function<void(const RecordSet &)> &onRow)
 {
-    const QString crlf2 = QStringLiteral("\r\n\r\n");
-    // A lock another user held too long, a silent server or the user's
-    // cancel: say which, not the library's error. The action's transaction
-    // was not committed, so nothing changed.
-    if (r.status == StoreStatus::Failed || r.status == StoreStatus::NoConnection) {
-        if (const QString stopped = StatementStopText(r.errorNumber, r.stop); !stopped.isEmpty())
-            return failedText + crlf2 + stopped + QStringLiteral("\r\n서버에는 아무것도 바뀌지 않았습니다.");
-    }
-    switch (r.status) {
-    case StoreStatus::Done:
-        return QString();
-    case StoreStatus::NotFound:
-        return failedText + crlf2 + QStringLiteral("해당 견적서를 찾을 수 없습니다. 다른 사용자가 삭제했을 수 있습니다.");
-    case StoreStatus::NoConnection:
-        return failedText + crlf2
-            + QStringLiteral("데이터베이스 서버와 연결할 수 없어 처리하지 못했습니다. 서버에는 아무것도 바뀌지 않았습니다.")
-            + QStringLiteral("\r\n입력한 내용은 그대로 있습니다. 네트워크 연결을 확인한 뒤 다시 시도해 주세요.");
-    case StoreStatus::Unknown:
-        if (!r.retryIsSafe)
-            return QStringLiteral("서버와의 연결이 끊어져 처리되었는지 확인하지 못했습니다.") + crlf2
-                + QStringLiteral("서버에 다시 연결되면 목록을 다시 조회해 결과를 확인한 뒤 필요할 때만 다시 시도해 주세요.");
-        return QStringLiteral("서버와의 연결이 끊어져 저장되었는지 확인하지 못했습니다.") + crlf2
-            + QStringLiteral("입력한 내용은 그대로 있습니다. 서버에 다시 연결되면 한 번 더 저장해 주세요.")
-            + QStringLiteral("\r\n이미 저장되었다면 두 번 저장되지 않습니다.");
-    case StoreStatus::Failed:
-        break;
-    }
-    QString text = failedText;
-    if (r.errorNumber > 0)
-        text += crlf2 + QStringLiteral("Error %1 (").arg(r.errorNumber) + r.errorText + QLatin1Char(')');
-    else if (!r.errorText.isEmpty())
-        text += crlf2 + r.errorText;
-    return text;
+    return EachRecord(QueryListSql(search), onRow);
+}
+
+Result ReadListRow(long code, RecordSet &row)
+{
+    Result r = SelectRecords(InsertDataSql(code), row);
+    if (r.ok() && row.Eof())
+        r.status = ResultStatus::NotFound;
+    return r;
+}
+
+Result ChangeState(long code, const QString &state, const QString &userId)
+{
+    return writeAlone(UpdateStateSql(code, state, userId));
+}
+
+Result DeleteEstimate(long code, const QString &userId)
+{
+    return writeAlone(DeleteEstimateSql(code, userId));
+}
+
+Result RecordStatementPrinted(long code)
+{
+    // Only the first print is recorded: later ones change no row, and that
+    // is no failure.
+    Result r = writeAlone(ReceiptTimeSql(code));
+    if (r.status == ResultStatus::Failed && r.errorNumber == 0)
+        r.status = ResultStatus::Done;
+    return r;
+}
+
+Result RecordFaxSent(long code, short bit)
+{
+    // A page faxed before changes no row; that is no failure.
+    Result r = writeAlone(FaxSentSql(code, bit));
+    if (r.status == ResultStatus::Failed && r.errorNumber == 0)
+        r.status = ResultStatus::Done;
+    return r;
+}
+
+Result ReadAttachmentLimit(QString &megabytes)
+{
+    RecordSet rs;
+    const Result r = SelectRecords(AttachmentLimitSql(), rs);
+    megabytes = r.ok() && !rs.Eof() ? rs.Fields(0).Value : QString();
+    return r;
+}
+
+Result ReadOptions(std::map<QString, QString> &options)
+{
+    RecordSet rs;
+    const Result r = SelectRecords(OptionsSql(), rs);
+    options.clear();
+    for (; r.ok() && !rs.Eof(); rs.MoveNext())
+        options[rs.Fields(QStringLiteral("optname")).Value] = rs.Fields(QStringLiteral("optvalue")).Value;
+    return r;
+}
+
+Result SearchClients(const QString &text, RecordSet &rows)
+{
+    return SelectRecords(ClientSearchSql(text), rows);
+}
+
+Result ReadEmployeeStats(const QDate &from, const QDate &to, StatsStates states, StatsMeasure measure,
+                         RecordSet &rows)
+{
+    return SelectRecords(EmployeeStatsSql(from, to, states, measure), rows);
+}
+
+} // namespace EstimateStore
+
+QString StoreFailureText(const Result &r, const QString &failedText)
+{
+    return r.Message(failedText);
 }

@@ -4,8 +4,7 @@
 #include "print/printengine.h"
 #include "print/printestimate.h"
 #include "print/printstatement.h"
-#include "db/dbtransaction.h"
-#include "estimate/estimatestore.h"
+#include "core/estimatestore.h"
 #include "send/sendglobals.h"
 
 #include <QDir>
@@ -71,11 +70,11 @@ QString PrintEstimateOnPrinter(long estimCode, const QString &noteText, const QS
         return message;
 
     QString result;
-    const StoreResult read = PrintEstimate(nullptr, estimCode, 8, noteText);
+    const Result read = PrintEstimate(nullptr, estimCode, 8, noteText);
     if (!read.ok()) {
         PrinterAbortDoc();
-        result = StoreFailureText(read, kPrintReadFailed);
-    } else if (!PrinterEndDoc()) {
+        result = read.Message(kPrintReadFailed);
+    } else if (!PrinterEndDoc().ok()) {
         result = kPrintFailedMessage;
     }
     // The stored printer was chosen for this job only.
@@ -87,9 +86,9 @@ QString PrintEstimateFlow(QWidget *parent, long estimCode, const QString &noteTe
                           const FaxDocument *send)
 {
     FrmPrintPreview preview(parent);
-    const StoreResult read = PrintEstimate(&preview.picPaper(), estimCode, 1, noteText);
+    const Result read = PrintEstimate(&preview.picPaper(), estimCode, 1, noteText);
     if (!read.ok())
-        return StoreFailureText(read, kPrintReadFailed);
+        return read.Message(kPrintReadFailed);
     if (send)
         preview.EnableSending(*send);
     preview.exec();
@@ -110,19 +109,19 @@ QString SaveEstimateImage(const QString &path, long estimCode, const QString &no
 {
     if (path.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive)) {
         std::unique_ptr<PrinterSurface> pdf = PrinterSurface::PdfFile(path);
-        const StoreResult read = PrintEstimate(pdf.get(), estimCode, 8, noteText);
+        const Result read = PrintEstimate(pdf.get(), estimCode, 8, noteText);
         if (!read.ok()) {
             pdf->AbortDoc();
             QFile::remove(path);
-            return StoreFailureText(read, kImageReadFailed);
+            return read.Message(kImageReadFailed);
         }
-        return pdf->EndDoc() ? QString() : SaveFailedMessage(path);
+        return pdf->EndDoc().ok() ? QString() : SaveFailedMessage(path);
     }
 
     PagePicture page;
-    const StoreResult read = PrintEstimate(&page, estimCode, 1, noteText);
+    const Result read = PrintEstimate(&page, estimCode, 1, noteText);
     if (!read.ok())
-        return StoreFailureText(read, kImageReadFailed);
+        return read.Message(kImageReadFailed);
     if (!page.Image().save(path, "BMP"))
         return SaveFailedMessage(path);
     if (!ConvertBMPtoJPG(path, 1, 0))
@@ -133,32 +132,14 @@ QString SaveEstimateImage(const QString &path, long estimCode, const QString &no
 QString ExportEstimateImageFlow(QWidget *parent, long estimCode, const QString &noteText, const ChooseFile &chooseFile)
 {
     Estimate estimate;
-    const StoreResult read = LoadEstimate(estimCode, &estimate);
+    const Result read = EstimateStore::LoadEstimate(estimCode, &estimate);
     if (!read.ok())
-        return StoreFailureText(read, kImageReadFailed);
+        return read.Message(kImageReadFailed);
     const QString proposed = EstimateImageFileName(estimate.rPrintName, estimate.serial) + QStringLiteral(".bmp");
     const QString path = chooseFile ? chooseFile(parent, proposed) : ChooseWithDialog(parent, proposed);
     if (path.isEmpty())
         return QString();
     return SaveEstimateImage(path, estimCode, noteText);
-}
-
-StoreResult RecordStatementPrinted(long estimCode)
-{
-    // Only the first print is recorded, in a transaction of its own: it
-    // stays whatever becomes of the editor's unsaved input.
-    const QString sql = QStringLiteral("UPDATE estimate_master SET estim_receipt_datetime = NOW() WHERE estim_code = ")
-        + QString::number(estimCode) + QStringLiteral(" AND estim_receipt_datetime IS NULL");
-    StoreResult r;
-    DbTransaction tx;
-    if (tx.IsOpen() && tx.Exec(sql) >= 0 && tx.Commit()) {
-        r.status = StoreStatus::Done;
-        return r;
-    }
-    r.status = tx.ConnectionLost() ? StoreStatus::NoConnection : StoreStatus::Failed;
-    r.errorNumber = tx.ErrorNumber();
-    r.errorText = tx.ErrorText();
-    return r;
 }
 
 QString PrintStatementFlow(QWidget *parent, const Estimate &sheet)
@@ -180,12 +161,11 @@ QString PrintStatementFlow(QWidget *parent, const Estimate &sheet)
     }
     if (!printed)
         return QString();
-    const StoreResult recorded = RecordStatementPrinted(sheet.code);
+    const Result recorded = EstimateStore::RecordStatementPrinted(sheet.code);
     if (!recorded.ok())
-        return StoreFailureText(recorded, QStringLiteral("명세서 발행일시를 기록하지 못해 인쇄하지 않았습니다."));
+        return recorded.Message(QStringLiteral("명세서 발행일시를 기록하지 못해 인쇄하지 않았습니다."));
     // A statement mailed from the preview is not printed as well.
     if (g_bMailSent)
         return QString();
-    QString error;
-    return PrintStatement(nullptr, sheet, &error) ? QString() : kPrintFailedMessage;
+    return PrintStatement(nullptr, sheet).ok() ? QString() : kPrintFailedMessage;
 }

@@ -10,19 +10,25 @@ struct Estimate;
 struct EstimateLine;
 
 // The estimate records: value forms of the SQL text, the states and their
-// list colours, the serial format, the grid columns, and every statement on
-// estimate_master, estimate_detail and options, by table. Everything here is
-// pure: no connection, no window. Texts, the user id included, are escaped
-// here; callers pass them as typed.
+// list colours, the serial format, the columns of each table and each grid
+// (named once, in the order the statements list them), and every statement
+// on estimate_master, estimate_detail and options, by table. Nothing else in
+// the program names these tables. Everything here is pure: no connection, no
+// window. Texts, the user id included, are escaped here; callers pass them as
+// typed.
 
 // ---- value forms ---------------------------------------------------------
 
 // The leading number of a text, as a numeric parse that stops at the first
 // character that is not part of a number reads it ("12.5kg" -> "12.5",
-// "" or "abc" -> "0"). The result holds only a sign, digits, a point and an
-// exponent, so it can stand bare in a statement.
+// "" or "abc" -> "0"). The result holds only a sign, digits and a point, so
+// it can stand bare in a statement. Not for money: amounts go through Amount.
 QString SqlNumber(const QString &text);
-double ReadNumber(const QString &text);
+// The leading whole number of a text, as a code, a count or a setting is
+// read: blanks skipped, an optional sign, the digits up to the first other
+// character ("12kg" -> 12, "" or "abc" -> 0). Never through a double, so a
+// code keeps every digit.
+long LeadingWholeNumber(const QString &text);
 // A text between single quotes, escaped.
 QString SqlText(const QString &text);
 
@@ -60,6 +66,82 @@ QString SerialPrefix(const QDate &serverDate);
 // highest gives prefix + "0001".
 QString SerialAfter(const QString &prefix, const QString &highestOfDay);
 
+// ---- columns of estimate_master -----------------------------------------
+
+// The columns every statement of the master row takes its names from, in the
+// order the copy lists them (the other statements leave some out).
+enum class MasterColumn
+{
+    Serial, Date, EffectDate, Supply, Tax, Discount, Total,
+    Bigo0, Bigo1, Bigo2, Bigo3, Bigo4, Bigo5, Bigo6, Bigo7, Bigo8, Bigo9,
+    Vat, State, CopyCode, InsEmp, InsDate, EditEmp, EditDate,
+    RPrintName, RName, RTel, RFax, RUserName, RUserHp, REmail,
+    SSerial, SName, SCaptain, SAddr, SUptae, SJongmok, STel, SUserName,
+};
+enum class SqlKind { Text, Money, Whole };
+struct MasterColumnDef
+{
+    MasterColumn id;
+    const char *name;
+    SqlKind kind;
+    // The member of the estimate the column holds, for the recipient and
+    // supplier columns (kPartyColumns is made of them).
+    QString Estimate::*member = nullptr;
+};
+extern const std::array<MasterColumnDef, 39> kMasterColumns;
+
+// ---- the grids and their columns ----------------------------------------
+
+// One column of a grid filled from a statement: the grid column (1-based),
+// the SQL column it shows, its header and width (grid width units). The
+// table's order is the statement's column order, so a row is written by
+// position.
+struct GridColumn
+{
+    int col;
+    const char *sql;
+    const char *header;
+    double width;
+};
+
+// The list window's grid (spList), in grid and statement order.
+enum ListCol : int
+{
+    ListColCode = 1,
+    ListColInsEmp,
+    ListColSerial,
+    ListColSName,
+    ListColDate,
+    ListColEffectDate,
+    ListColRPrintName,
+    ListColRName,
+    ListColRUserName,
+    ListColSUserName,
+    ListColSupply,
+    ListColTax,
+    ListColDiscount,
+    ListColTotal,
+    ListColVat,             // estim_vat, shown as "포함"/"별도"
+    ListColState,
+    ListColReceiptDateTime, // read by the search only
+};
+constexpr int kListColumns = ListColReceiptDateTime;
+extern const std::array<GridColumn, kListColumns> kListGrid;
+
+// The client lookup's grid: the statement lists the recipient columns in
+// its own order; col says where each one stands in the grid.
+enum ClientCol : int
+{
+    ClientColPrintName = 1,
+    ClientColTel,
+    ClientColFax,
+    ClientColName,
+    ClientColUserName,
+    ClientColUserHp,
+};
+constexpr int kClientColumns = ClientColUserHp;
+extern const std::array<GridColumn, kClientColumns> kClientGrid;
+
 // ---- statements ----------------------------------------------------------
 
 // The search of the list window, as its controls hold it.
@@ -85,8 +167,15 @@ QString InsertDataSql(long code);
 QString UpdateStateSql(long code, const QString &state, const QString &userId);
 QString DeleteEstimateSql(long code, const QString &userId);
 
+// The first print of the statement: its time, only while none is stored.
+QString ReceiptTimeSql(long code);
+// Marks the estimate as faxed: the bit of the kind of page sent is set in the
+// row itself, so that what another computer or an earlier fax from the same
+// editor stored is kept.
+QString FaxSentSql(long code, short bit);
+
 QString NewSerialSql(const QString &prefix);
-QString SelectMasterSql(long code);
+// The item rows of an estimate in the order they were inserted (the copy).
 QString SelectDetailsSql(long code);
 // The copy of the master row that rs stands on: a new serial, source as
 // estim_copycode, the user as author and editor, now as both time stamps;
@@ -104,6 +193,7 @@ QString MasterInsertSql(const Estimate &e, const QString &serial, const QString 
 // The update of e.code; it changes the row only for its author, so the
 // server itself refuses another author's estimate.
 QString MasterUpdateSql(const Estimate &e, const QString &userId, const QString &now);
+// The whole master row of an estimate (load and copy).
 QString LoadMasterSql(long code);
 // The code of the estimate with a serial (serials are unique).
 QString MasterBySerialSql(const QString &serial);
@@ -123,6 +213,8 @@ QString DetailCodesSql(long code);
 // ---- options -----------------------------------------------------------
 
 QString OptionsSql();
+// The mail window's attachment limit in megabytes.
+QString AttachmentLimitSql();
 
 // ---- recipients of earlier estimates (the client lookup) ---------------
 

@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
-// One estimate as the program passes it around: the master row of
-// estimate_master and its item lines of estimate_detail. Windows map it to
+// One estimate as the program passes it around: the master row and
+// its item lines. Windows map it to
 // and from their controls; the estimate store loads and saves it; printing,
 // the statement, mail and fax read it.
 
@@ -99,8 +99,8 @@ struct Estimate
     LineAmounts Sums() const;
 };
 
-// The recipient and supplier columns in the order both statements list them,
-// with the member each one maps to.
+// The recipient and supplier columns in the order the statements list them,
+// with the member each one maps to (made from the records' column table).
 struct PartyColumn
 {
     const char *column;

@@ -2,7 +2,7 @@
 
 #include "send/pagehandover.h"
 
-#include "estimate/estimatestore.h"
+#include "core/estimatestore.h"
 
 #include <QString>
 #include <functional>
@@ -59,11 +59,8 @@ QString ExportEstimateImageFlow(QWidget *parent, long estimCode, const QString &
 // (saved or not; its code is the saved estimate's). With no printer
 // installed: kNoStatementPrinterMessage. Otherwise g_bMailSent is cleared and
 // the preview shown; when the user prints from it, the first print is
-// recorded (RecordStatementPrinted) and, unless a mail was sent from the
+// recorded (EstimateStore::RecordStatementPrinted) and, unless a mail was sent from the
 // preview, the statement is drawn again on the current printer, whose
 // document ends.
 QString PrintStatementFlow(QWidget *parent, const Estimate &estimate);
 
-// Records the time of the statement's first print (estim_receipt_datetime,
-// only while it is empty) in a transaction of its own.
-StoreResult RecordStatementPrinted(long estimCode);
