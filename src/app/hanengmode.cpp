@@ -11,6 +11,7 @@
 #include <QGuiApplication>
 #include <QInputMethod>
 #include <QInputMethodEvent>
+#include <QLineEdit>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
@@ -300,7 +301,7 @@ void ModeTracker::reported(std::optional<bool> state, bool toggleEcho)
 
 namespace {
 
-class ComposeGuard : public QObject
+class InputMethodGuard : public QObject
 {
 public:
     using QObject::QObject;
@@ -308,6 +309,8 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
+        if (event->type() == QEvent::InputMethodQuery)
+            return answerQuery(watched, static_cast<QInputMethodQueryEvent *>(event));
         if (event->type() == QEvent::InputMethod) {
             const auto *im = static_cast<QInputMethodEvent *>(event);
             if (!im->preeditString().isEmpty()) {
@@ -350,6 +353,18 @@ protected:
     }
 
 private:
+    static bool answerQuery(QObject *watched, QInputMethodQueryEvent *query)
+    {
+        auto *line = qobject_cast<QLineEdit *>(watched);
+        if (!line || !(query->queries() & Qt::ImEnabled))
+            return false;
+        if (line->testAttribute(Qt::WA_InputMethodEnabled) && line->echoMode() == QLineEdit::Normal)
+            return false;
+        static_cast<QObject *>(line)->event(query);
+        query->setValue(Qt::ImEnabled, false);
+        return true;
+    }
+
     QPointer<QObject> m_composing;
     QEventLoop *m_loop = nullptr;
     bool m_committed = false;
@@ -358,12 +373,12 @@ private:
 
 } // namespace
 
-void InstallComposeGuard()
+void InstallInputMethodGuard()
 {
-    static QPointer<ComposeGuard> guard;
+    static QPointer<InputMethodGuard> guard;
     if (guard || !QCoreApplication::instance())
         return;
-    guard = new ComposeGuard(QCoreApplication::instance());
+    guard = new InputMethodGuard(QCoreApplication::instance());
     QCoreApplication::instance()->installEventFilter(guard);
     ModeTracker::Instance();
 }

@@ -68,12 +68,16 @@ private:
     qint64 m_lastToggleMs = 0;
 };
 
-// Keeps a syllable being composed in the field where it was typed when a
+// Installed once on the application (idempotent), it does two things.
+// A syllable being composed stays in the field where it was typed when a
 // mouse click moves the focus or the caret: on the press, the input method
 // is told to finish the syllable, and the press waits (150 ms at most) until
 // the finished syllable has reached that field. Without it the engine's own
 // repeat of the syllable arrives after the focus has moved, in the clicked
-// field. Installed once on the application; idempotent.
-void InstallComposeGuard();
+// field.
+// A line edit without Qt::WA_InputMethodEnabled, or one that hides its text
+// (a password), tells the input method it takes none: Qt's line edit
+// ignores the attribute there, so its keys would still be composed.
+void InstallInputMethodGuard();
 
 } // namespace hanengmode

@@ -84,7 +84,7 @@ HCText::HCText(QWidget *parent) : QWidget(parent), m_box(new HCTextBox(this))
         line->hide();
     }
     connect(m_box, &QLineEdit::textChanged, this, &HCText::boxTextChanged);
-    hanengmode::InstallComposeGuard();
+    hanengmode::InstallInputMethodGuard();
     if (hanengmode::ModeTracker *tracker = hanengmode::ModeTracker::Instance())
         connect(tracker, &hanengmode::ModeTracker::ModeChanged, this, [this](bool hangul) {
             // The user's 한/영 key while the field is in use (or the input

@@ -214,7 +214,7 @@ SpreadGrid::SpreadGrid(QWidget *parent)
     , m_hHeader(new SpreadHeaderView(Qt::Horizontal, this))
     , m_vHeader(new SpreadHeaderView(Qt::Vertical, this))
 {
-    hanengmode::InstallComposeGuard();
+    hanengmode::InstallInputMethodGuard();
     QFont f = font();
     if (f.pointSizeF() <= 0)
         f.setPointSizeF(9);

@@ -9,6 +9,8 @@
 #include "controls/hctext.h"
 
 #include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 
 using namespace admintest;

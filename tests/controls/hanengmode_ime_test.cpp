@@ -60,14 +60,21 @@ protected:
         field[Off]->SetIMEMode(3);
         date = new DateBox(window.get());
         layout->addWidget(date);
-        window->resize(400, 420);
+        plainPassword = new QLineEdit(window.get()); // as the sign-in windows have it
+        plainPassword->setEchoMode(QLineEdit::Password);
+        layout->addWidget(plainPassword);
+        window->resize(400, 480);
         window->show();
         window->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-        // Every test begins in Hangul mode, as the engine starts.
+        // Every test begins in Hangul mode. fcitx5 opens a new window's
+        // input context only after the window got the focus.
         go(start);
-        SetHanEngMode(true, start);
-        imetest::ImeSession::settle(300);
+        for (int i = 0; i < 20 && !GetHanEngMode(start); ++i) {
+            SetHanEngMode(true, start);
+            imetest::ImeSession::settle(100);
+        }
+        ASSERT_TRUE(GetHanEngMode(start));
     }
 
     void go(QWidget *w)
@@ -98,6 +105,7 @@ protected:
     QLineEdit *start = nullptr;
     std::array<HCText *, FieldCount> field{};
     DateBox *date = nullptr;
+    QLineEdit *plainPassword = nullptr;
 };
 
 // Qt's ibus plug-in owns the only connection the input context answers on;
@@ -140,9 +148,10 @@ TEST_F(HanEngMode, EachFieldTypesInItsOwnMode)
     EXPECT_EQ(typeInto(Off, QStringLiteral("kim")), u"kim"_qs);
 }
 
-// A password, a number, letters only and a date cannot take Hangul: their
-// keys arrive as typed and no composed syllable is ever shown in them, while
-// the engine stays in Hangul mode for the next field.
+// A password (ours or a plain one), a number, letters only and a date
+// cannot take Hangul: their keys arrive as typed and no composed syllable is
+// ever shown in them, while the engine stays in Hangul mode for the next
+// field.
 TEST_F(HanEngMode, FieldsThatCannotTakeHangulNeverComposeIt)
 {
     ASSERT_EQ(typeInto(Name, QStringLiteral("gksrmf")), u"한글"_qs);
@@ -158,6 +167,7 @@ TEST_F(HanEngMode, FieldsThatCannotTakeHangulNeverComposeIt)
         {field[Number], field[Number]->txtBox(), "1g2k3", u"123"_qs},
         {field[Letters], field[Letters]->txtBox(), "kim", u"kim"_qs},
         {date, date->meDate(), "2026g0315", u"2026-03-15"_qs},
+        {plainPassword, plainPassword, "gksrmf", u"gksrmf"_qs},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.keys);
