@@ -16,6 +16,7 @@
 #include "db/dbservice.h"
 #include "grid/modwinapi.h"
 #include "text/cp949.h"
+#include "common/lowport.h"
 
 #include <QCheckBox>
 #include <QFile>
@@ -26,7 +27,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTcpServer>
 
 #include <httplib.h>
 #include <mutex>
@@ -53,9 +53,7 @@ void writeFile(const QString &path, const QByteArray &bytes)
 // A loopback port nobody listens on.
 quint16 deadPort()
 {
-    QTcpServer s;
-    s.listen(QHostAddress::LocalHost, 0);
-    return s.serverPort();
+    return quint16(testenv::FreeLowPort());
 }
 
 class MailWindowTest : public testing::Test
@@ -608,7 +606,7 @@ public:
             res.status = status;
             res.set_content("ok", "text/plain");
         });
-        port = server.bind_to_any_port("127.0.0.1");
+        port = int(testenv::TakeLowPort([this](unsigned p) { return server.bind_to_port("127.0.0.1", int(p)); }));
         thread = std::thread([this] { server.listen_after_bind(); });
     }
     ~Gateway()
