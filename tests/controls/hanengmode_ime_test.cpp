@@ -7,6 +7,7 @@
 #include "controls/hctext.h"
 
 #include <QDBusConnection>
+#include <QElapsedTimer>
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QTest>
@@ -79,7 +80,10 @@ protected:
 
     void go(QWidget *w)
     {
+        QElapsedTimer clock;
+        clock.start();
         w->setFocus(Qt::TabFocusReason);
+        slowestFocus = std::max(slowestFocus, clock.nsecsElapsed());
         imetest::ImeSession::settle(150);
     }
     void go(Field f) { go(field[f]); }
@@ -106,6 +110,7 @@ protected:
     std::array<HCText *, FieldCount> field{};
     DateBox *date = nullptr;
     QLineEdit *plainPassword = nullptr;
+    qint64 slowestFocus = 0; // nanoseconds
 };
 
 // Qt's ibus plug-in owns the only connection the input context answers on;
@@ -146,6 +151,7 @@ TEST_F(HanEngMode, EachFieldTypesInItsOwnMode)
     EXPECT_EQ(typeInto(Name, QStringLiteral("rla")), u"김"_qs);
     // Switched off: the keys arrive as typed, whatever the engine's mode.
     EXPECT_EQ(typeInto(Off, QStringLiteral("kim")), u"kim"_qs);
+    std::printf("slowest focus change, mode read and set included: %.3f ms\n", double(slowestFocus) / 1e6);
 }
 
 // A password (ours or a plain one), a number, letters only and a date
