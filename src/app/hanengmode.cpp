@@ -170,9 +170,12 @@ ModeTracker::ModeTracker(QObject *parent) : QObject(parent)
         connect(gui, &QGuiApplication::focusObjectChanged, this, [this](QObject *object) {
             if (!m_contextPath.isEmpty() || !object || !ibusConnection().isConnected())
                 return;
-            if (auto *w = qobject_cast<QWidget *>(object); !w || !w->testAttribute(Qt::WA_InputMethodEnabled))
-                return;
-            attachIBus();
+            // Qt has just focused its input context for this object; before
+            // that, the bus's focused context may be another program's.
+            QInputMethodQueryEvent query(Qt::ImEnabled);
+            QCoreApplication::sendEvent(object, &query);
+            if (query.value(Qt::ImEnabled).toBool())
+                attachIBus();
         });
 }
 
@@ -214,10 +217,8 @@ bool ModeTracker::attachIBus()
 
 std::optional<bool> ModeTracker::Mode()
 {
-    if (ibusConnection().isConnected()) {
-        attachIBus();
-        return m_mode;
-    }
+    if (ibusConnection().isConnected())
+        return m_contextPath.isEmpty() ? std::nullopt : m_mode;
     m_contextPath.clear();
     m_mode.reset();
     if (const std::optional<int> state = fcitxState())
@@ -229,9 +230,7 @@ void ModeTracker::Set(bool hangul)
 {
     QDBusConnection ibus = ibusConnection();
     if (ibus.isConnected()) {
-        if (!attachIBus())
-            return;
-        if (!m_mode) {
+        if (m_contextPath.isEmpty() || !m_mode) {
             m_wanted = hangul;
             return;
         }
