@@ -19,6 +19,7 @@ PACKAGES=(
   qt6-translations-l10n libsodium-dev
   cups cups-client cups-bsd printer-driver-cups-pdf poppler-utils cups-filters ghostscript
   ibus ibus-hangul dbus-x11 xdotool
+  fcitx5 fcitx5-hangul fcitx5-frontend-qt6
   clang libclang-rt-14-dev
   signify-openbsd openssl
   python3-openpyxl python3-xlsxwriter
