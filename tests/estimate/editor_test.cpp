@@ -129,6 +129,25 @@ TEST_F(EditorTest, NewEstimateShowsPresetTodayAndVatSeparate)
     EXPECT_EQ(e.txtData[0]->Text(), QString());
 }
 
+// The auto-fill once wrote a fixed business type over the company's own.
+TEST_F(EditorTest, AutoFillTakesTheBusinessTypeOfTheSiteAndStoresIt)
+{
+    Ini::Write(home.SitePath(), u"SupplierPreset"_qs, u"Uptae"_qs, u"제조업, 도소매"_qs);
+    Ini::Write(home.SitePath(), u"SupplierPreset"_qs, u"Jongmok"_qs, u"산업용 계측기기"_qs);
+    FrmMain_Sub &e = open(1);
+    e.txtData[11]->SetText(u"지난 업태"_qs);
+    e.txtData[12]->SetText(QString());
+    e.btnAutoInput->click();
+    EXPECT_EQ(e.txtData[11]->Text(), u"제조업, 도소매"_qs);
+    EXPECT_EQ(e.txtData[12]->Text(), u"산업용 계측기기"_qs);
+    EXPECT_EQ(e.txtData[8]->Text(), u"오르빈소프트(주)"_qs);
+    fillRecipient(u"편집기 업태 거래처"_qs);
+    addLine(u"계측기"_qs, u"1"_qs, u"1000"_qs);
+    ASSERT_TRUE(save());
+    EXPECT_EQ(masterValue(u"estim_s_uptae"_qs), u"제조업, 도소매"_qs);
+    EXPECT_EQ(masterValue(u"estim_s_jongmok"_qs), u"산업용 계측기기"_qs);
+}
+
 TEST_F(EditorTest, ElevenLinesAtMost)
 {
     FrmMain_Sub &e = open(1);

@@ -262,7 +262,8 @@ TEST_F(FaxTest, HandOverMakesFreshFilesAndOpensTheFaxWindow)
     qputenv("ORVIN_ESTIMATE_HOME", home.Path().toUtf8());
 
     ASSERT_EQ(messages.seen.size(), 1u);
-    EXPECT_EQ(messages.seen[0].text, u"1페이지만 이메일로 전송됩니다.(2페이지 이상은 지원되지 않습니다.)\r\n\r\n앞으로 이 메시지를 생략하시겠습니까?"_qs);
+    // Before a fax the question once spoke of e-mail.
+    EXPECT_EQ(messages.seen[0].text, u"1페이지만 팩스로 전송됩니다.(2페이지 이상은 지원되지 않습니다.)\r\n\r\n앞으로 이 메시지를 생략하시겠습니까?"_qs);
     EXPECT_FALSE(messages.seen[0].defaultYes);
     EXPECT_EQ(GetSetting(g_sAppTitle, u"Config"_qs, u"NoticeSkip_EMail1Page"_qs), u"1"_qs);
     EXPECT_EQ(faxPath, oldJpeg);
