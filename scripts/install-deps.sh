@@ -21,7 +21,7 @@ PACKAGES=(
   ibus ibus-hangul dbus-x11 xdotool
   clang libclang-rt-14-dev
   signify-openbsd openssl
-  python3-openpyxl python3-xlsxwriter
+  python3-openpyxl python3-xlsxwriter maildir-utils
   dpkg-dev lintian desktop-file-utils librsvg2-bin man-db
   openbox x11-utils libglib2.0-bin
 )

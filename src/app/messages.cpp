@@ -3,10 +3,20 @@
 #include "app/globals.h"
 
 #include <QApplication>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QMessageBox>
+#include <QSpacerItem>
 #include <QPushButton>
 #include <QPointer>
 #include <QWidget>
+
+int MessageBoxWidthForTitle(const QFontMetrics &titleFont, const QString &title)
+{
+    // The title bar's buttons and margins take about this much beside the text.
+    constexpr int kTitleBarExtras = 160;
+    return titleFont.horizontalAdvance(title) + kTitleBarExtras;
+}
 
 namespace {
 
@@ -40,6 +50,15 @@ MsgAnswer show(MsgKind kind, const QString &text, const QString &title, bool def
     case MsgKind::Question: box.setIcon(plain ? QMessageBox::NoIcon : QMessageBox::Question); break;
     case MsgKind::Plain: box.setIcon(QMessageBox::NoIcon); break;
     case MsgKind::Critical: box.setIcon(QMessageBox::Critical); break;
+    }
+    // A box with a short text is narrower than its title, which the window
+    // manager then cuts ("Orvin…mate"): the box is made wide enough for it.
+    if (auto *grid = qobject_cast<QGridLayout *>(box.layout())) {
+        QFont titleFont = box.font();
+        titleFont.setBold(true);
+        const int width = MessageBoxWidthForTitle(QFontMetrics(titleFont), req.title);
+        grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Minimum), grid->rowCount(), 0, 1,
+                      grid->columnCount());
     }
     MsgAnswer answer = MsgAnswer::Ok;
     if (kind == MsgKind::Question) {

@@ -3,9 +3,14 @@
 #include <QString>
 #include <functional>
 
+class QFontMetrics;
+
 // Message boxes of the program. An empty title means g_sAppTitle. Each box
 // remembers which widget had the keyboard focus and gives it back after the
 // box closes (skipped when that widget can no longer take the focus).
+// The least width of a message box whose title bar shows title whole.
+int MessageBoxWidthForTitle(const QFontMetrics &titleFont, const QString &title);
+
 void MsgInfo(const QString &text, const QString &title = QString());
 void MsgWarn(const QString &text, const QString &title = QString());
 enum class MsgAnswer { Ok, Yes, No };

@@ -495,6 +495,9 @@ void FrmMain_Sub::btnPrint_Click()
     document.masterCode = Code();
     document.faxStatus = short(m_estimate.sendFax);
     document.status = 0; // the estimate
+    const Estimate shown = CurrentEstimate();
+    document.mail = SuggestMail(QStringLiteral("견적서"), shown.serial, shown.sName, shown.rPrintName, shown.rUserName,
+                                shown.rEmail);
     const QString message = PrintEstimateFlow(this, Code(), GetNoteText(), stored, &document);
     if (!message.isEmpty())
         MsgInfo(message);

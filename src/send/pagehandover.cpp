@@ -110,6 +110,7 @@ bool SendPreviewPage(QWidget *parent, PageSendKind kind, const QImage &page, con
     g_sEmailUserName = login.EmailUserName;
     g_nRestCnt = login.RestCnt;
     FrmSendMail mail(store, parent);
+    mail.Suggest(document.mail);
     mail.exec();
     return true;
 }

@@ -285,6 +285,7 @@ TEST_F(FaxTest, MailHandOverSignsTheMemberInThenOpensTheMailWindow)
     sendenv::MemoryStore store;
     QString mailPath;
     QString memberName;
+    QStringList offered;
     bool mailWindow = false;
     // First the sign-in (the demo member of the test data), then the mail
     // window, which is closed unsent.
@@ -300,16 +301,21 @@ TEST_F(FaxTest, MailHandOverSignsTheMemberInThenOpensTheMailWindow)
             mailWindow = true;
             mailPath = g_sFilePath;
             memberName = mail->LabName->text();
+            offered = {mail->TxtReceName->text(), mail->TxtRecMail->text(), mail->TxtSubject->text()};
             mail->BtnClose->click();
             signIn.stop();
         }
     });
     signIn.start();
-    EXPECT_TRUE(SendPreviewPage(nullptr, PageSendKind::Mail, pagePicture(Qt::blue), {}, {}, &store));
+    FaxDocument document;
+    document.mail = {u"김고객"_qs, u"kim@hanbit.example"_qs, u"[오르빈소프트(주)] 견적서 (No.2026-12130001)"_qs};
+    EXPECT_TRUE(SendPreviewPage(nullptr, PageSendKind::Mail, pagePicture(Qt::blue), document, {}, &store));
     EXPECT_TRUE(messages.seen.empty()) << messages.seen.front().text.toStdString();
     EXPECT_TRUE(mailWindow);
     EXPECT_EQ(mailPath, JpegPathFor(WorkBmpPath()));
     EXPECT_EQ(memberName, u"오르빈소프트(주)"_qs);
+    // The estimate's recipient and a subject are offered in the empty fields.
+    EXPECT_EQ(offered, (QStringList{u"김고객"_qs, u"kim@hanbit.example"_qs, u"[오르빈소프트(주)] 견적서 (No.2026-12130001)"_qs}));
     EXPECT_EQ(g_sEmailUserID, u"orvin_demo"_qs);
     EXPECT_EQ(g_nRestCnt, 999);
     EXPECT_FALSE(g_bMailSent);
