@@ -36,7 +36,7 @@ mkdir -p "$work"
 export ORVIN_DEMO_DIR="$work/demo"
 export ORVIN_DEMO_DB_PORT=$(free_port 33406)
 export ORVIN_DEMO_SMTP_PORT=$(free_port 32725)
-export ORVIN_DEMO_UPDATE_PORT=$(free_port 32780)
+export ORVIN_DEMO_UPDATE_PORT=$(free_port 32460)
 stop_all() {
   [ -n "${app_pid:-}" ] && kill "$app_pid" 2>/dev/null || true
   [ -n "${DBUS_SESSION_BUS_PID:-}" ] && kill "$DBUS_SESSION_BUS_PID" 2>/dev/null || true
