@@ -9,7 +9,7 @@
 #   scripts/dbserver.sh status  [--dir D]               exit 0 when it answers
 #   scripts/dbserver.sh env     [--dir D] [--port P]   print the ORVIN_TEST_DB_* variables
 #
-# Defaults: --dir .local/mariadb under the checkout, --port 33306.
+# Defaults: --dir .local/mariadb under the checkout, --port 23306.
 # The server offers TLS with a self-signed certificate made on its first start
 # (D/tls/server-cert.pem, which is also the CA file a client can verify it
 # with); --no-tls starts it without.
@@ -19,7 +19,7 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cmd=${1:-}
 shift || true
 dir="$here/.local/mariadb"
-port=33306
+port=23306
 tls=1
 while [ $# -gt 0 ]; do
   case "$1" in

@@ -18,7 +18,7 @@ bash scripts/install-deps.sh
 if [ "$mode" != "--prepare" ]; then
   bash scripts/build.sh -DORVIN_BUILD_TESTS=OFF
 fi
-port=${ORVIN_DEMO_DB_PORT:-33306}
+port=${ORVIN_DEMO_DB_PORT:-23306}
 dbdir="$local_dir/mariadb"
 bash scripts/dbserver.sh start --dir "$dbdir" --port "$port"
 # A demo database from before the administrator flag is loaded again.

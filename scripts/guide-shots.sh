@@ -34,7 +34,7 @@ done
 rm -rf "$work"
 mkdir -p "$work"
 export ORVIN_DEMO_DIR="$work/demo"
-export ORVIN_DEMO_DB_PORT=$(free_port 33406)
+export ORVIN_DEMO_DB_PORT=$(free_port 23406)
 export ORVIN_DEMO_SMTP_PORT=$(free_port 32725)
 export ORVIN_DEMO_UPDATE_PORT=$(free_port 32460)
 stop_all() {

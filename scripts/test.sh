@@ -12,8 +12,8 @@ export ORVIN_BUILD_DIR=${ORVIN_BUILD_DIR:-$here/build}
 bash scripts/build.sh -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVIN_BUILD_TESTS=ON
 
 dbdir="$ORVIN_BUILD_DIR/testdb"
-# The first free loopback port from 33307 on (another checkout may be testing).
-port=${ORVIN_TEST_DB_PORT:-33307}
+# The first free loopback port from 23307 on (another checkout may be testing).
+port=${ORVIN_TEST_DB_PORT:-23307}
 while (echo > "/dev/tcp/127.0.0.1/$port") 2>/dev/null; do port=$((port + 1)); done
 rm -rf "$dbdir"
 # The private print server with its "PDF" queue (printing tests).

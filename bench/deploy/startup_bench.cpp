@@ -11,6 +11,8 @@
 //
 // Prints one line per case and ends with
 //   startup ours=<refused>ms peer=<answering>ms ratio=<refused/answering>
+#include "common/lowport.h"
+
 #include <httplib.h>
 #include <xcb/xcb.h>
 
@@ -85,7 +87,7 @@ public:
                 res.status = 404;
             }
         });
-        m_port = m_server.bind_to_any_port("127.0.0.1");
+        m_port = int(testenv::TakeLowPort([this](unsigned p) { return m_server.bind_to_port("127.0.0.1", int(p)); }));
         m_thread = std::thread([this] { m_server.listen_after_bind(); });
         while (!m_server.is_running())
             std::this_thread::yield();

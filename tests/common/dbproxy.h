@@ -8,6 +8,8 @@
 // device in the path that wants to read the traffic would: the program then
 // speaks plain through it unless its site requires TLS.
 
+#include "common/lowport.h"
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -39,14 +41,8 @@ public:
         m_listen = ::socket(AF_INET, SOCK_STREAM, 0);
         int one = 1;
         ::setsockopt(m_listen, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(m_listen, reinterpret_cast<sockaddr *>(&a), sizeof a);
+        m_port = BindLowPort(m_listen);
         ::listen(m_listen, 16);
-        socklen_t len = sizeof a;
-        ::getsockname(m_listen, reinterpret_cast<sockaddr *>(&a), &len);
-        m_port = ntohs(a.sin_port);
         m_acceptor = std::thread([this] { acceptLoop(); });
     }
     ~DbProxy()

@@ -6,6 +6,7 @@
 // without closing anything, not even new connections, which the kernel
 // still accepts.
 
+#include "common/lowport.h"
 #include "common/testenv.h"
 
 #include <QDir>
@@ -80,18 +81,7 @@ private:
         }
         return true;
     }
-    static unsigned freePort()
-    {
-        const int s = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(s, reinterpret_cast<sockaddr *>(&a), sizeof a);
-        socklen_t len = sizeof a;
-        ::getsockname(s, reinterpret_cast<sockaddr *>(&a), &len);
-        ::close(s);
-        return ntohs(a.sin_port);
-    }
+    static unsigned freePort() { return testenv::FreeLowPort(); }
     bool script(const QString &command)
     {
         QProcess p;

@@ -21,7 +21,7 @@ namespace testenv {
 inline unsigned DbPort()
 {
     const QByteArray p = qgetenv("ORVIN_TEST_DB_PORT");
-    return p.isEmpty() ? 33307u : p.toUInt();
+    return p.isEmpty() ? 23307u : p.toUInt();
 }
 
 inline QString DbSocket()

@@ -10,6 +10,7 @@
 
 #include "app/globals.h"
 #include "app/inifile.h"
+#include "common/lowport.h"
 #include "common/testenv.h"
 
 #include <QDir>
@@ -518,17 +519,7 @@ TEST(DemoUpdateServer, ServerListRefreshedAndCompanionsVerified)
     qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
     QTemporaryDir serverDir;
     // A free loopback port below the ephemeral range.
-    int port = 0;
-    for (int p = 20000 + int(getpid() % 5000); p < 32000 && !port; p += 7) {
-        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_port = htons(uint16_t(p));
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        if (::bind(fd, reinterpret_cast<sockaddr *>(&a), sizeof a) == 0)
-            port = p;
-        ::close(fd);
-    }
+    const int port = int(testenv::FreeLowPort());
     ASSERT_NE(port, 0);
     const QString script = testenv::SourceDir() + QStringLiteral("/scripts/updateserver.sh");
     const QStringList where{QStringLiteral("--dir"), serverDir.path(), QStringLiteral("--port"), QString::number(port)};

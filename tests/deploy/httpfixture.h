@@ -5,6 +5,8 @@
 // refuses connections and one that accepts them and never answers, and a
 // release key that signs files the way signify does.
 
+#include "common/lowport.h"
+
 #include <httplib.h>
 
 #include <QByteArray>
@@ -61,7 +63,7 @@ public:
             res.status = it->second.status;
             res.set_content(it->second.body, it->second.contentType.c_str());
         });
-        m_port = m_server->bind_to_any_port("127.0.0.1");
+        m_port = int(testenv::TakeLowPort([this](unsigned port) { return m_server->bind_to_port("127.0.0.1", int(port)); }));
         m_thread = std::thread([this] { m_server->listen_after_bind(); });
         while (!m_server->is_running())
             std::this_thread::yield();
@@ -121,13 +123,7 @@ public:
     explicit DeadPort(bool listening)
     {
         m_fd = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(m_fd, reinterpret_cast<sockaddr *>(&a), sizeof a);
-        socklen_t len = sizeof a;
-        ::getsockname(m_fd, reinterpret_cast<sockaddr *>(&a), &len);
-        m_port = ntohs(a.sin_port);
+        m_port = int(testenv::BindLowPort(m_fd));
         if (listening)
             ::listen(m_fd, 16);
         // A bound socket that does not listen keeps the port ours and refuses.

@@ -17,6 +17,7 @@
 #include "deploy/serveraddress.h"
 #include "grid/modwinapi.h"
 #include "text/cp949.h"
+#include "common/lowport.h"
 
 #include <QCheckBox>
 #include <QFile>
@@ -28,7 +29,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
-#include <QTcpServer>
 
 #include <httplib.h>
 #include <mutex>
@@ -55,9 +55,7 @@ void writeFile(const QString &path, const QByteArray &bytes)
 // A loopback port nobody listens on.
 quint16 deadPort()
 {
-    QTcpServer s;
-    s.listen(QHostAddress::LocalHost, 0);
-    return s.serverPort();
+    return quint16(testenv::FreeLowPort());
 }
 
 class MailWindowTest : public testing::Test
@@ -740,7 +738,7 @@ public:
             res.status = status;
             res.set_content("ok", "text/plain");
         });
-        port = server.bind_to_any_port("127.0.0.1");
+        port = int(testenv::TakeLowPort([this](unsigned p) { return server.bind_to_port("127.0.0.1", int(p)); }));
         thread = std::thread([this] { server.listen_after_bind(); });
     }
     ~Gateway()

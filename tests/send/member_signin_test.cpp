@@ -9,10 +9,10 @@
 #include "app/globals.h"
 #include "app/inifile.h"
 #include "app/settings.h"
+#include "common/lowport.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
-#include <QTcpServer>
 #include <QTest>
 
 namespace {
@@ -110,10 +110,7 @@ TEST_F(MemberSignIn, WindowSignsInAndHandsTheMemberOver)
 
 TEST_F(MemberSignIn, UnreachableServerIsOneMessage)
 {
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    const quint16 dead = probe.serverPort();
-    probe.close();
+    const quint16 dead = quint16(testenv::FreeLowPort());
     Ini::Write(home.SitePath(), u"WebDB"_qs, u"Port"_qs, QString::number(dead));
     sendenv::MemoryStore store;
     FrmEmailLogin w(&store);
