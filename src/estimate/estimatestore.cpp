@@ -289,25 +289,41 @@ StoreResult LoadEstimate(long code, Estimate *out)
     e.receiptDateTime = v("estim_receipt_datetime");
     e.sendFax = v("estim_sendfax").toInt();
     e.copyCode = v("estim_copycode").toLong();
-    e.supply = Amount::ParseLeading(v("estim_supply"));
-    e.tax = Amount::ParseLeading(v("estim_tax"));
-    e.discount = Amount::ParseLeading(v("estim_discount"));
-    e.total = Amount::ParseLeading(v("estim_total"));
+    // A stored amount the program cannot hold stops the load: shown as 0 or
+    // cut, it would be printed, and saved back, as another value.
+    QString unreadable;
+    auto amount = [&unreadable](const QString &stored, const char *column) {
+        const std::optional<Amount> a = Amount::ParseLeading(stored);
+        if (!a && unreadable.isEmpty())
+            unreadable = QStringLiteral("%1 = %2").arg(QLatin1String(column), stored);
+        return a.value_or(Amount());
+    };
+    e.supply = amount(v("estim_supply"), "estim_supply");
+    e.tax = amount(v("estim_tax"), "estim_tax");
+    e.discount = amount(v("estim_discount"), "estim_discount");
+    e.total = amount(v("estim_total"), "estim_total");
     for (; !details->Eof(); details->MoveNext()) {
         auto d = [&details](const char *column) { return details->Fields(QLatin1String(column)).Value; };
         EstimateLine l;
         l.code = d("estid_code").toLong();
-        l.sortNum = Amount::ParseLeading(d("estid_sort_num")).Cents() / 100;
+        l.sortNum = amount(d("estid_sort_num"), "estid_sort_num").Cents() / 100;
         l.name = d("estid_name");
         l.stand = d("estid_stand");
-        l.count = Amount::ParseLeading(d("estid_count"));
-        l.price = Amount::ParseLeading(d("estid_price"));
-        l.supply = Amount::ParseLeading(d("estid_supply"));
-        l.tax = Amount::ParseLeading(d("estid_tax"));
-        l.discount = Amount::ParseLeading(d("estid_discount"));
-        l.total = Amount::ParseLeading(d("estid_total"));
+        l.count = amount(d("estid_count"), "estid_count");
+        l.price = amount(d("estid_price"), "estid_price");
+        l.supply = amount(d("estid_supply"), "estid_supply");
+        l.tax = amount(d("estid_tax"), "estid_tax");
+        l.discount = amount(d("estid_discount"), "estid_discount");
+        l.total = amount(d("estid_total"), "estid_total");
         l.bigo = d("estid_bigo");
         e.lines.push_back(std::move(l));
+    }
+    if (!unreadable.isEmpty()) {
+        r.status = StoreStatus::Failed;
+        r.errorText = QStringLiteral("저장된 금액이 프로그램이 다룰 수 있는 범위(±9,999,999,999,999,999.99)를 "
+                                     "벗어났습니다: ")
+            + unreadable;
+        return r;
     }
     *out = std::move(e);
     return done();

@@ -61,7 +61,8 @@ struct StoreResult
 };
 
 // Reads an estimate with its lines (in sort order); the stored amounts are
-// taken as stored.
+// taken as stored. An amount beyond what Amount holds fails the load
+// (Failed, with a text naming the column and the value), never reads as 0.
 StoreResult LoadEstimate(long code, Estimate *estimate);
 
 // Saves the estimate as userId in one transaction: a new one (code 0) is

@@ -19,6 +19,7 @@
 #include "grid/modformini.h"
 #include "grid/modwinapi.h"
 #include "grid/spreadgrid.h"
+#include "text/amount.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -299,9 +300,11 @@ void FrmMain_Admin::designGrid()
         SetColHidden(spList, c, true);
     spList->SetCol(11);
     spList->SetRow(-1);
+    // The amounts are shown, never typed: as far as their columns store them.
+    const double columnMax = Amount::FromCents(Amount::kMaxCents).ToDouble();
     for (int c = 11; c <= 14; ++c) {
         spList->SetCol(c);
-        spList->SetCellTypeNumber(2, -99999999.99, 99999999.99, true);
+        spList->SetCellTypeNumber(2, -columnMax, columnMax, true);
     }
     for (int c : {3, 5, 15, 16}) {
         spList->SetCol(c);

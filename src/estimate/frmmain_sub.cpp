@@ -55,7 +55,8 @@ Amount cellAmount(const SpreadGrid *grid, int col, int row)
     const QString text = grid->GetText(col, row);
     if (const std::optional<Amount> a = Amount::Parse(text))
         return *a;
-    return Amount::ParseLeading(text);
+    // The cells' limits keep what they hold far inside the range.
+    return Amount::ParseLeading(text).value_or(Amount());
 }
 
 } // namespace
@@ -194,7 +195,12 @@ void FrmMain_Sub::LoadEstimate()
     e.Recompute();
     m_estimate = e;
     showEstimate(e);
-    if (e.insEmp != g_sUserID)
+    // Stored by other means beyond what the cells hold: the cells would
+    // show, and a save would store, their limit instead. Printed as stored.
+    const std::optional<LineOutOfRange> beyond = FirstLineOutOfRange(e);
+    if (beyond)
+        MsgPlain(LineOutOfRangeMessage(*beyond));
+    if (e.insEmp != g_sUserID || beyond)
         for (QPushButton *b : {btnRecAdd, btnRecDel, btnSave})
             b->setEnabled(false);
     if (!e.storedVat.isEmpty()) {

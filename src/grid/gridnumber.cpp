@@ -180,3 +180,80 @@ QString FormatNumberCell(double value, int decimals, bool separators)
         s.insert(pos, QLatin1Char(','));
     return s;
 }
+
+std::optional<QString> PlainNumberText(QStringView text)
+{
+    const QStringView t = text.trimmed();
+    qsizetype used = 0;
+    const std::string s = t.isEmpty() ? std::string() : leadingNumber(t, true, &used);
+    if (s.empty() || used != t.size())
+        return std::nullopt;
+    size_t i = 0;
+    bool negative = false;
+    if (s[i] == '-' || s[i] == '+')
+        negative = s[i++] == '-';
+    std::string digits;
+    long long point = -1;
+    for (; i < s.size() && s[i] != 'e'; ++i) {
+        if (s[i] == '.')
+            point = (long long)digits.size();
+        else
+            digits += s[i];
+    }
+    if (point < 0)
+        point = (long long)digits.size();
+    if (i < s.size()) {
+        // An exponent moves the point; one of hundreds of digits is already
+        // far outside every cell's limits.
+        const std::string exp = s.substr(i + 1);
+        const size_t first = exp.find_first_not_of("+-0");
+        if (first != std::string::npos && exp.size() - first > 3)
+            return std::nullopt;
+        const long long e = std::atoll(exp.c_str());
+        if (e > 400 || e < -400)
+            return std::nullopt;
+        point += e;
+    }
+    if (point < 0) {
+        digits.insert(0, size_t(-point), '0');
+        point = 0;
+    } else if (point > (long long)digits.size()) {
+        digits.append(size_t(point - (long long)digits.size()), '0');
+    }
+    std::string whole = digits.substr(0, size_t(point));
+    const std::string fraction = digits.substr(size_t(point));
+    const size_t nonZero = whole.find_first_not_of('0');
+    whole = nonZero == std::string::npos ? "0" : whole.substr(nonZero);
+    std::string out = negative ? "-" : "";
+    out += whole;
+    if (!fraction.empty())
+        out += "." + fraction;
+    return QString::fromLatin1(out);
+}
+
+QString FormatDecimalText(QStringView plain, bool separators)
+{
+    QStringView body = plain;
+    bool negative = false;
+    if (body.startsWith(u'-')) {
+        negative = true;
+        body = body.mid(1);
+    }
+    qsizetype point = body.indexOf(u'.');
+    if (point < 0)
+        point = body.size();
+    QStringView whole = body.left(point);
+    while (whole.size() > 1 && whole.front() == u'0')
+        whole = whole.mid(1);
+    const QStringView fraction = body.mid(point); // with its point
+    QString out = whole.isEmpty() ? QStringLiteral("0") : whole.toString();
+    if (separators) {
+        for (qsizetype pos = out.size() - 3; pos > 0; pos -= 3)
+            out.insert(pos, u',');
+    }
+    out += fraction;
+    const bool zero = std::all_of(out.begin(), out.end(), [](QChar c) { return c == u'0' || c == u'.' || c == u','; });
+    if (negative && !zero)
+        out.prepend(u'-');
+    return out;
+}

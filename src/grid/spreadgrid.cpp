@@ -100,7 +100,10 @@ public:
         if (event->type() == QEvent::KeyPress && m_grid->m_editModePermanent && object == m_grid->CurrentEditor()) {
             auto *key = static_cast<QKeyEvent *>(event);
             if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-                if (!m_grid->handleKey(key, true))
+                // A window's key handler may run a dialog; the edit box loses
+                // the focus meanwhile and is gone when it returns.
+                const QPointer<QObject> alive = object;
+                if (!m_grid->handleKey(key, true) && alive)
                     m_grid->commitInPlace(static_cast<QWidget *>(object));
                 return true;
             }
@@ -243,9 +246,16 @@ SpreadGrid::SpreadGrid(QWidget *parent)
 
     connect(m_model, &SpreadModel::CellEdited, this, &SpreadGrid::Change);
     connect(m_model, &SpreadModel::NumberRefused, this, [](int, int, double min, double max) {
+        // The message takes the focus from the edit box, whose focus-out
+        // commits the same text again: one refusal, one message.
+        static bool showingRefusal = false;
+        if (showingRefusal)
+            return;
+        showingRefusal = true;
         MsgPlain(QStringLiteral("입력할 수 있는 범위를 벗어났습니다.\r\n\r\n")
                  + FormatNumberCell(min, 2, true) + QStringLiteral(" ~ ") + FormatNumberCell(max, 2, true)
                  + QStringLiteral(" 사이의 값을 입력하세요."));
+        showingRefusal = false;
     });
     connect(m_model, &SpreadModel::RowHiddenChanged, this, [this](int row, bool hidden) {
         if (row == -1)
@@ -889,8 +899,11 @@ void SpreadGrid::leaveGrid(bool next)
 // replaces it.
 void SpreadGrid::commitInPlace(QWidget *editor)
 {
+    // A refused number's message takes the focus: the box may be closed and
+    // deleted by the time the commit returns.
+    const QPointer<QWidget> alive = editor;
     commitData(editor);
-    if (m_composing)
+    if (m_composing || !alive)
         return;
     itemDelegate()->setEditorData(editor, m_editorIndex);
 }
@@ -998,7 +1011,12 @@ bool SpreadGrid::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::KeyPress && qobject_cast<QWidget *>(watched) &&
         static_cast<QWidget *>(watched)->parentWidget() == viewport()) {
         auto *key = static_cast<QKeyEvent *>(event);
-        if (handleKey(key, true))
+        // A window's key handler may run a dialog (Ctrl+F, Ctrl+H): the edit
+        // box loses the focus to it, closes and is deleted before the dialog
+        // returns. The key is then spent; nothing may touch the box, and the
+        // event must not travel on to it.
+        const QPointer<QObject> alive = watched;
+        if (handleKey(key, true) || !alive)
             return true;
         // A copied spreadsheet cell ends in a line break; the cell takes the
         // line, and a text with other control characters is refused whole.

@@ -87,6 +87,25 @@ QVariant SpreadModel::data(const QModelIndex &index, int role) const
     }
 }
 
+namespace {
+
+bool alreadyRounded(const QString &text, int decimals);
+
+// The text a number cell holds for a number text: rounded to its decimals
+// on the digits as typed, also when the text has an exponent, blanks after
+// its sign, other blanks around it or doubled separators, so that the cell
+// shows, and the amount read from it is, one and the same value.
+std::optional<QString> roundedNumberText(const QString &text, int decimals)
+{
+    if (std::optional<QString> r = RoundDecimalText(text, decimals))
+        return r;
+    if (const std::optional<QString> plain = PlainNumberText(text))
+        return RoundDecimalText(*plain, decimals);
+    return std::nullopt;
+}
+
+} // namespace
+
 bool SpreadModel::setData(const QModelIndex &index, const QVariant &value, int role)
 {
     if (role != Qt::EditRole || !index.isValid())
@@ -101,7 +120,7 @@ bool SpreadModel::setData(const QModelIndex &index, const QVariant &value, int r
         // Typed numbers outside the cell's limits are refused, not clamped.
         // The limits apply to the value the cell will hold, after rounding.
         const auto v = NumericValue(text);
-        const auto rounded = v ? RoundDecimalText(text, spec.decimals) : std::nullopt;
+        const auto rounded = v ? roundedNumberText(text, spec.decimals) : std::nullopt;
         const double held = rounded ? NumericValue(*rounded).value_or(*v) : v.value_or(0);
         if (!v || held < spec.min || held > spec.max) {
             emit NumberRefused(col, row, spec.min, spec.max);
@@ -372,6 +391,10 @@ QString SpreadModel::DisplayText(int col, int row) const
         return text;
     const CellTypeSpec *spec = m_type.Get(col, row);
     if (spec && spec->type == CellTypeValue::Number) {
+        // What a number cell holds is rounded to its decimals already; shown
+        // from its digits it stays exact beyond a double's 15 digits.
+        if (alreadyRounded(text, spec->decimals))
+            return FormatDecimalText(text, spec->separators);
         if (const auto v = NumericValue(text))
             return FormatNumberCell(*v, spec->decimals, spec->separators);
     }
@@ -481,7 +504,7 @@ void SpreadModel::setCellText(int col, int row, const QString &text, const CellT
             // decimals (half away from zero, on the digits).
             storeText(col, row, alreadyRounded(text, spec->decimals)
                                     ? text
-                                    : RoundDecimalText(text, spec->decimals).value_or(FormatValue(*v)));
+                                    : roundedNumberText(text, spec->decimals).value_or(FormatValue(*v)));
     } else {
         storeText(col, row, text);
     }

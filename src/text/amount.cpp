@@ -5,9 +5,9 @@ namespace {
 
 using Wide = __int128;
 
-// 999,999,999,999,999.99 is far beyond any amount the program keeps and far
-// inside what a product of two amounts may need in 128 bits.
-constexpr std::int64_t kMaxCents = 99'999'999'999'999'999;
+// 9,999,999,999,999,999.99: the largest amount the DECIMAL(18,2) columns
+// hold. It fits 64 bits, and a product of two such amounts fits 128.
+constexpr std::int64_t kMaxCents = Amount::kMaxCents;
 
 // Divides n by d, rounding half away from zero.
 Wide divRound(Wide n, Wide d)
@@ -127,12 +127,15 @@ std::optional<Amount> Amount::Parse(QStringView text)
     return Amount(*cents);
 }
 
-Amount Amount::ParseLeading(QStringView text)
+std::optional<Amount> Amount::ParseLeading(QStringView text)
 {
     const auto d = split(text, true);
     if (!d || (d->whole.isEmpty() && d->fraction.isEmpty()))
         return Amount();
-    return Amount(centsOf(*d).value_or(0));
+    const auto cents = centsOf(*d);
+    if (!cents)
+        return std::nullopt;
+    return Amount(*cents);
 }
 
 QString Amount::SqlText() const

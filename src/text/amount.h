@@ -27,6 +27,10 @@ public:
     static constexpr Amount FromCents(std::int64_t cents) { return Amount(cents); }
     static constexpr Amount FromUnits(std::int64_t units) { return Amount(units * 100); }
 
+    // The range: up to 9,999,999,999,999,999.99 either way, all that the
+    // database's DECIMAL(18,2) columns hold.
+    static constexpr std::int64_t kMaxCents = 999'999'999'999'999'999;
+
     // The whole text as one number: blanks around it, a sign, digits with
     // optional thousands separators ("1,000"), an optional fraction. Rounded
     // to hundredths. Nothing when the text is not such a number or too large.
@@ -34,8 +38,9 @@ public:
     // The leading number of a text, as a database value or an old typed value
     // is read: blanks skipped, separators inside the whole part accepted,
     // reading stops at the first character that is not part of the number;
-    // "" and text without digits read as 0.
-    static Amount ParseLeading(QStringView text);
+    // "" and text without digits read as 0. Nothing when the number is beyond
+    // the range: such a value is an error to report, never a zero.
+    static std::optional<Amount> ParseLeading(QStringView text);
 
     std::int64_t Cents() const { return m_cents; }
     bool IsZero() const { return m_cents == 0; }

@@ -459,16 +459,27 @@ TEST_F(EditorTest, FailedSaveThenCorrectedSaveStoresEverythingOnce)
     EXPECT_EQ(editor->txtData[0]->Text(), today + u"0001"_qs);
 }
 
+// One typed character; beyond Latin-1 as its text alone (no key on a
+// keyboard layout has it).
+void typeChar(QWidget *w, QChar c)
+{
+    if (c.unicode() < 0x100)
+        QTest::keyClick(w, char(c.unicode()));
+    else
+        QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
+}
+
 // Types into a cell of line 1 the way a user does: the first key opens the
 // cell's edit box, Enter commits it.
 void typeCell(FrmMain_Sub &e, int col, const QString &text)
 {
     e.spList->SetActiveCell(col, 1);
     e.spList->setFocus();
-    QTest::keyClick(e.spList, text.at(0).toLatin1());
+    typeChar(e.spList, text.at(0));
     QWidget *cellEditor = QApplication::focusWidget();
     ASSERT_NE(cellEditor, e.spList);
-    QTest::keyClicks(cellEditor, text.mid(1));
+    for (QChar c : text.mid(1))
+        typeChar(cellEditor, c);
     QTest::keyClick(cellEditor, Qt::Key_Return);
     QApplication::processEvents();
 }
@@ -496,8 +507,8 @@ TEST_P(AmountRoad, TypedShownStoredAndReopenedAlike)
     e.optVat[c.vat]->click();
     e.btnRecAdd->click();
     e.spList->SetText(ItemColName, 1, u"품목"_qs);
-    typeCell(e, ItemColQty, QString::fromLatin1(c.count));
-    typeCell(e, ItemColPrice, QString::fromLatin1(c.price));
+    typeCell(e, ItemColQty, QString::fromUtf8(c.count));
+    typeCell(e, ItemColPrice, QString::fromUtf8(c.price));
     e.BtnClose->setFocus();
     QApplication::processEvents();
     const QStringList shown = {e.spList->GetText(ItemColQty, 1), e.spList->GetText(ItemColPrice, 1),
@@ -505,6 +516,10 @@ TEST_P(AmountRoad, TypedShownStoredAndReopenedAlike)
     const QStringList expected = {QString::fromLatin1(c.countCell), QString::fromLatin1(c.priceCell),
                                   QString::fromLatin1(c.supply), QString::fromLatin1(c.total)};
     EXPECT_EQ(shown, expected);
+    // What the cells show is the value they hold.
+    for (int col : {ItemColQty, ItemColPrice, ItemColSupply, ItemColTotal})
+        EXPECT_EQ(e.spList->Model()->DisplayText(col, 1), Amount::Parse(e.spList->GetText(col, 1))->DisplayText())
+            << "column " << col;
     EXPECT_EQ(e.txtData[18]->Text(), Amount::Parse(QString::fromLatin1(c.total))->DisplayText());
     ASSERT_TRUE(save());
     const long code = e.Code();
@@ -532,8 +547,51 @@ INSTANTIATE_TEST_SUITE_P(
         RoadCase{"half_cent_separate", "1.5", "0.33", 1, "1.50", "0.33", "0.50", "0.55"},
         RoadCase{"half_cent_included", "1.5", "0.33", 0, "1.50", "0.33", "0.45", "0.50"},
         RoadCase{"exact_half_separate", "0.01", "14.50", 1, "0.01", "14.50", "0.15", "0.16"},
-        RoadCase{"exact_half_included", "0.01", "14.50", 0, "0.01", "14.50", "0.14", "0.15"}),
+        RoadCase{"exact_half_included", "0.01", "14.50", 0, "0.01", "14.50", "0.14", "0.15"},
+        // Regression: each of these showed 1.00 (or 431.70) in the cell and
+        // stored 1.01 (or 431.71).
+        RoadCase{"exponent", "1", "1.005e0", 1, "1.00", "1.01", "1.01", "1.11"},
+        RoadCase{"blank_after_sign", "2", "- 1.005", 1, "2.00", "-1.01", "-2.02", "-2.22"},
+        RoadCase{"no_break_space", "3", "1.005\u00a0", 1, "3.00", "1.01", "3.03", "3.33"},
+        RoadCase{"ideographic_space", "4", "\u30001.005", 1, "4.00", "1.01", "4.04", "4.44"},
+        RoadCase{"doubled_separator", "1", "43,,1.705", 1, "1.00", "431.71", "431.71", "474.88"}),
     [](const auto &info) { return std::string(info.param.name); });
+
+// Regression: stored amounts from 10^15 up read as 0. The store reads the
+// whole range of the DECIMAL(18,2) columns; the editor, whose cells stop at
+// 99,999,999.99, says so instead of showing (and saving back) its limit.
+TEST_F(EditorTest, StoredAmountsBeyondTheCellsAreReadExactlyAndNotSavedBack)
+{
+    open(1);
+    fillRecipient(u"편집기 큰 금액"_qs);
+    addLine(u"대형 설비"_qs, u"1"_qs, u"1"_qs);
+    ASSERT_TRUE(save());
+    const long code = editor->Code();
+    messages.answer = MsgAnswer::No;
+    editor->BtnClose->click();
+
+    for (const QString &stored : {u"9876543210987654.32"_qs, u"9999999999999999.99"_qs}) {
+        SCOPED_TRACE(stored.toStdString());
+        Exec(*admin, u"UPDATE estimate_master SET estim_vat = '0', estim_supply = %1, estim_tax = 0, estim_total = %1"
+                      " WHERE estim_code = %2"_qs.arg(stored).arg(code));
+        Exec(*admin, u"UPDATE estimate_detail SET estid_price = %1, estid_supply = %1, estid_tax = 0,"
+                      " estid_total = %1 WHERE estim_code = %2"_qs.arg(stored).arg(code));
+        Estimate e;
+        ASSERT_TRUE(LoadEstimate(code, &e).ok());
+        EXPECT_EQ(e.total.SqlText(), stored);
+        ASSERT_EQ(e.lines.size(), 1u);
+        EXPECT_EQ(e.lines[0].price.SqlText(), stored);
+
+        messages.seen.clear();
+        FrmMain_Sub &again = open(2, code);
+        ASSERT_EQ(messages.seen.size(), 1u);
+        EXPECT_EQ(messages.seen[0].text, LineOutOfRangeMessage(LineOutOfRange{1, ItemColPrice}));
+        EXPECT_FALSE(again.btnSave->isEnabled());
+        EXPECT_TRUE(again.btnPrint->isEnabled()) << "printed as stored";
+        editor.reset();
+        EXPECT_EQ(Value(*admin, u"SELECT estim_total FROM estimate_master WHERE estim_code = %1"_qs.arg(code)), stored);
+    }
+}
 
 // Regression: a line deleted in the editor came back in the database after a
 // failed save, and the next save stored totals that did not match the lines.

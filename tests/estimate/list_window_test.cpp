@@ -195,6 +195,23 @@ TEST_F(ListWindowTest, SerialPrefixAndAmount)
     EXPECT_EQ(column(3), (QStringList{u"1998-03020002"_qs, u"1998-03010001"_qs}));
 }
 
+// Regression: the amount columns, limited like typed cells, showed
+// 99,999,999.99 for every larger estimate; they show what the columns hold.
+TEST_F(ListWindowTest, AmountsShowTheColumnsWholeRange)
+{
+    const std::pair<QString, QString> stored[] = {{u"1998-03010001"_qs, u"9999999999999999.99"_qs},
+                                                  {u"1998-03020001"_qs, u"9876543210987654.32"_qs}};
+    for (const auto &[serial, total] : stored)
+        Exec(*admin, u"UPDATE estimate_master SET estim_total = %1 WHERE estim_serial = '%2'"_qs.arg(total, serial));
+    search();
+    for (const auto &[serial, total] : stored) {
+        const int row = rowOf(serial);
+        ASSERT_GT(row, 0) << serial.toStdString();
+        EXPECT_EQ(w->spList->GetText(14, row), total);
+        EXPECT_EQ(w->spList->Model()->DisplayText(14, row), Amount::Parse(total)->DisplayText());
+    }
+}
+
 // The backslash reached LIKE as its escape character: searching for it found nothing.
 TEST_F(ListWindowTest, SearchForABackslashFindsIt)
 {

@@ -73,4 +73,36 @@ TEST(FormatNumberCell, RoundsAndSeparates)
     EXPECT_EQ(FormatNumberCell(2727.2727, 0, false), QStringLiteral("2727"));
 }
 
+// The digits as typed, for rounding without a double in between: every text
+// IsNumeric accepts has a plain decimal of the same value.
+TEST(PlainNumberText, ResolvesExponentBlanksAndSeparatorsOnTheDigits)
+{
+    const std::pair<const char16_t *, const char16_t *> cases[] = {
+        {u"1.005e0", u"1.005"},         {u"- 1.005", u"-1.005"},     {u"1.005\u00a0", u"1.005"},
+        {u"\u30001.005", u"1.005"},     {u"43,,1.705", u"431.705"},  {u"-1,005e-3", u"-1.005"},
+        {u"12.5E+2", u"1250"},          {u".5", u"0.5"},             {u"+007", u"7"},
+        {u"9999999999999999.995", u"9999999999999999.995"},          {u"1e-3", u"0.001"},
+    };
+    for (const auto &[text, plain] : cases) {
+        const QString t = QString::fromUtf16(text);
+        EXPECT_EQ(PlainNumberText(t), std::optional(QString::fromUtf16(plain))) << qPrintable(t);
+        EXPECT_TRUE(IsNumeric(t)) << qPrintable(t);
+    }
+    for (const char16_t *refused : {u"", u"abc", u"12px", u"1 2", u"1e99999"})
+        EXPECT_EQ(PlainNumberText(QString::fromUtf16(refused)), std::nullopt) << qPrintable(QString::fromUtf16(refused));
+}
+
+// Regression: amounts beyond a double's digits were shown through one
+// (9,876,543,210,987,654.32 as ...654.00).
+TEST(FormatDecimalText, SeparatesTheDigitsAsHeld)
+{
+    EXPECT_EQ(FormatDecimalText(u"9876543210987654.32", true), QStringLiteral("9,876,543,210,987,654.32"));
+    EXPECT_EQ(FormatDecimalText(u"-9999999999999999.99", true), QStringLiteral("-9,999,999,999,999,999.99"));
+    EXPECT_EQ(FormatDecimalText(u"1234.50", false), QStringLiteral("1234.50"));
+    EXPECT_EQ(FormatDecimalText(u"007.00", true), QStringLiteral("7.00"));
+    EXPECT_EQ(FormatDecimalText(u"-0.00", true), QStringLiteral("0.00"));
+    EXPECT_EQ(FormatDecimalText(u"123", true), QStringLiteral("123"));
+    EXPECT_EQ(FormatDecimalText(u"-100", true), QStringLiteral("-100"));
+}
+
 } // namespace

@@ -10,6 +10,8 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -304,6 +306,107 @@ TEST_F(GridShortcutTest, ShortcutListEndsWithTheFocusOnTheGrid)
     other->setFocus();
     ShowShortcutList(grid());
     EXPECT_TRUE(grid()->hasFocus());
+}
+
+// Regression: with a cell's edit box open, Ctrl+F or Ctrl+H ran its dialog
+// from inside the grid's filter on that box; the box lost the focus, closed
+// and was deleted while the dialog was open, and the filter then used it
+// (the program died when the dialog closed, taking unsaved input with it).
+// Real dialogs here, no recorded message boxes: the crash needs the modal
+// loop.
+TEST(GridShortcutInCellEditor, DialogsOpenedFromTheEditBoxLeaveTheGridWorking)
+{
+    testenv::Home home;
+    FrmFindInSpread::ResetRemembered();
+    TestWindow window;
+    CommonSpreadDesign(window.spList, false, true, false, true, false);
+    FillGrid(window.spList, 3, 3);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    SpreadGrid *grid = window.spList;
+
+    for (const Qt::Key key : {Qt::Key_F, Qt::Key_H}) {
+        SCOPED_TRACE(key == Qt::Key_F ? "Ctrl+F" : "Ctrl+H");
+        grid->SetActiveCell(2, 2);
+        grid->setFocus();
+        QPointer<QWidget> box = QApplication::focusWidget();
+        ASSERT_TRUE(box && qobject_cast<QLineEdit *>(box)) << "the cell's edit box is open";
+        QTest::keyClick(box, Qt::Key_Return); // commits and keeps the box open
+        ASSERT_TRUE(box);
+
+        // Closes the dialog once the edit box it took the focus from is gone
+        // (or after a second, should it stay).
+        QString dialogTitle;
+        bool boxGoneWhileOpen = false;
+        int ticks = 0;
+        QTimer closer;
+        QObject::connect(&closer, &QTimer::timeout, [&] {
+            QWidget *dialog = QApplication::activeModalWidget();
+            if (!dialog)
+                return;
+            if (box && ++ticks < 100)
+                return;
+            boxGoneWhileOpen = !box;
+            dialogTitle = dialog->windowTitle();
+            dialog->close();
+        });
+        closer.start(10);
+        QTest::keyClick(box, key, Qt::ControlModifier);
+        closer.stop();
+
+        EXPECT_EQ(dialogTitle, key == Qt::Key_F ? QStringLiteral("찾기") : QStringLiteral("시트내 단축키 목록"));
+        EXPECT_TRUE(boxGoneWhileOpen) << "the dialog took the focus and the edit box closed";
+        // The grid goes on: a new edit box opens and takes typing.
+        QApplication::setActiveWindow(&window);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        grid->SetActiveCell(1, 3);
+        grid->setFocus();
+        QWidget *again = QApplication::focusWidget();
+        ASSERT_TRUE(qobject_cast<QLineEdit *>(again));
+        QTest::keyClicks(again, QStringLiteral("kept"));
+        QTest::keyClick(again, Qt::Key_Return);
+        EXPECT_EQ(grid->GetText(1, 3), QStringLiteral("kept"));
+    }
+
+    // The range message of a refused number is such a dialog too: Enter
+    // commits from the edit box's filter, and the box loses the focus to the
+    // message. One message, the cell keeps its value, the grid goes on.
+    grid->SetCol(3);
+    grid->SetRow(-1);
+    grid->SetCellTypeNumber(2, -100, 100, true);
+    grid->SetText(3, 1, QStringLiteral("5"));
+    grid->SetText(3, 2, QStringLiteral("7"));
+    grid->SetActiveCell(3, 1);
+    grid->setFocus();
+    QPointer<QWidget> box = QApplication::focusWidget();
+    ASSERT_TRUE(qobject_cast<QLineEdit *>(box));
+    QTest::keyClicks(box, QStringLiteral("500"));
+    QStringList shown;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (QWidget *dialog = QApplication::activeModalWidget()) {
+            if (auto *m = qobject_cast<QMessageBox *>(dialog))
+                shown << m->text();
+            dialog->close();
+        }
+    });
+    closer.start(50);
+    QTest::keyClick(box, Qt::Key_Return);
+    QTest::qWait(300);
+    closer.stop();
+    ASSERT_EQ(shown.size(), 1) << shown.join(u'|').toStdString();
+    EXPECT_TRUE(shown[0].startsWith(QStringLiteral("입력할 수 있는 범위를 벗어났습니다."))) << shown[0].toStdString();
+    EXPECT_EQ(grid->GetText(3, 1), QStringLiteral("5.00"));
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    grid->SetActiveCell(3, 2);
+    grid->setFocus();
+    QWidget *again = QApplication::focusWidget();
+    ASSERT_TRUE(qobject_cast<QLineEdit *>(again));
+    QTest::keyClicks(again, QStringLiteral("42"));
+    QTest::keyClick(again, Qt::Key_Return);
+    EXPECT_EQ(grid->GetText(3, 2), QStringLiteral("42.00"));
 }
 
 // ---- design, deletion, colours, popup, notice -------------------------

@@ -148,6 +148,52 @@ TEST(SpreadModel, NumberCellsKeepTheirLimits)
     EXPECT_EQ(m.data(m.index(0, 0), Qt::TextAlignmentRole).toInt() & Qt::AlignHorizontal_Mask, int(Qt::AlignRight));
 }
 
+// Regression: a number written with an exponent, a blank after its sign,
+// a no-break or ideographic blank or a doubled separator was kept as a double
+// and shown as 1.00, while the amount read from the cell was 1.01.
+TEST(SpreadModel, NumberCellsRoundEveryNumberTextOnItsDigits)
+{
+    SpreadModel m;
+    m.SetMaxCols(1);
+    m.SetMaxRows(1);
+    m.SetCellType(1, -1, CellTypeSpec{CellTypeValue::Number, 2, -99999999.99, 99999999.99, true});
+    struct Case
+    {
+        const char16_t *typed;
+        const char *held, *shown;
+    };
+    for (const Case &c : {Case{u"1.005e0", "1.01", "1.01"}, Case{u"- 1.005", "-1.01", "-1.01"},
+                          Case{u"1.005\u00a0", "1.01", "1.01"}, Case{u"\u30001.005", "1.01", "1.01"},
+                          Case{u"43,,1.705", "431.71", "431.71"},
+                          Case{u"1,234,567.895e0", "1234567.90", "1,234,567.90"}}) {
+        const QLatin1String held(c.held);
+        const QString text = QString::fromUtf16(c.typed);
+        SCOPED_TRACE(text.toStdString());
+        m.SetText(1, 1, QString());
+        EXPECT_TRUE(m.setData(m.index(0, 0), text));
+        EXPECT_EQ(m.GetText(1, 1), held);
+        EXPECT_EQ(m.DisplayText(1, 1), QLatin1String(c.shown));
+        m.SetText(1, 1, QString());
+        m.SetText(1, 1, text);
+        EXPECT_EQ(m.GetText(1, 1), held);
+    }
+    QSignalSpy refused(&m, &SpreadModel::NumberRefused);
+    EXPECT_FALSE(m.setData(m.index(0, 0), QStringLiteral("99999999.995e0"))); // over the limit once rounded
+    EXPECT_EQ(refused.count(), 1);
+
+    // Shown from the digits held, beyond what a double keeps.
+    m.SetCellType(1, -1, CellTypeSpec{CellTypeValue::Number, 2, -9999999999999999.99, 9999999999999999.99, true});
+    const std::pair<const char *, const char *> large[] = {
+        {"9876543210987654.32", "9,876,543,210,987,654.32"},
+        {"9999999999999999.99", "9,999,999,999,999,999.99"},
+        {"-9999999999999999.99", "-9,999,999,999,999,999.99"}};
+    for (const auto &[held, shown] : large) {
+        m.SetText(1, 1, QLatin1String(held));
+        EXPECT_EQ(m.GetText(1, 1), QLatin1String(held));
+        EXPECT_EQ(m.DisplayText(1, 1), QLatin1String(shown));
+    }
+}
+
 TEST(SpreadModel, SuspendedChangesSendOneSignalOnResume)
 {
     SpreadModel m;

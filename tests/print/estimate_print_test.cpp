@@ -100,6 +100,42 @@ TEST_F(EstimatePrintTest, WithoutLinesTheMarkerTakesTheFirstRow)
     EXPECT_DOUBLE_EQ(RulesAt(137, 198).at(0)->y2, 208);
 }
 
+// Regression: stored amounts from 10^15 up read as 0 and printed as 0; the
+// page shows the whole range of the DECIMAL(18,2) columns, in whole units.
+TEST_F(EstimatePrintTest, StoredAmountsOfTheColumnsWholeRangePrintAsSuch)
+{
+    struct Case
+    {
+        const char *stored, *printed;
+    };
+    for (const Case c : {Case{"9876543210987654.32", "9,876,543,210,987,654"},
+                         Case{"9999999999999999.99", "10,000,000,000,000,000"}}) {
+        SCOPED_TRACE(c.stored);
+        StoredEstimate e;
+        e.lines = {Line{QStringLiteral("대형 설비"), QStringLiteral("1식"), 1, 1, QString()}};
+        const long code = Store(*admin, e);
+        const QString v = QString::fromLatin1(c.stored);
+        estimatetest::Exec(*admin, QStringLiteral("UPDATE estimate_master SET estim_supply = %1, estim_tax = 0,"
+                                                  " estim_total = %1 WHERE estim_code = %2")
+                                       .arg(v)
+                                       .arg(code));
+        estimatetest::Exec(*admin, QStringLiteral("UPDATE estimate_detail SET estid_price = %1, estid_supply = %1,"
+                                                  " estid_tax = 0, estid_total = %1 WHERE estim_code = %2")
+                                       .arg(v)
+                                       .arg(code));
+        rec = std::make_unique<RecordingSurface>();
+        ASSERT_TRUE(PrintEstimate(rec.get(), code, 1, QString()).ok());
+        const QString printed = QString::fromLatin1(c.printed);
+        Text(QStringLiteral("₩ ") + printed + QStringLiteral(" 원"));
+        Text(QStringLiteral("공급가액 : ") + printed);
+        // The line's price and supply, and the supply below the table.
+        int shown = 0;
+        for (const auto *op : rec->Texts())
+            shown += op->text == printed;
+        EXPECT_EQ(shown, 3);
+    }
+}
+
 TEST_F(EstimatePrintTest, ElevenLinesFillTheRowsInSortOrder)
 {
     StoredEstimate e;
@@ -342,8 +378,11 @@ TEST(EstimateLayoutRules, AmountsAndDates)
     };
     for (const Case c : {Case{"1234567.00", "1,234,567"}, Case{"999.50", "1,000"}, Case{"999.49", "999"},
                          Case{"-1234.5", "-1,235"}, Case{"-0.4", "0"}, Case{"0", "0"}, Case{"12", "12"},
-                         Case{"100000000000", "100,000,000,000"}})
-        EXPECT_EQ(FormatAmount(Amount::ParseLeading(QString::fromLatin1(c.text))), QLatin1String(c.formatted))
+                         Case{"100000000000", "100,000,000,000"},
+                         Case{"9876543210987654.32", "9,876,543,210,987,654"},
+                         Case{"-9999999999999999.49", "-9,999,999,999,999,999"},
+                         Case{"9999999999999999.99", "10,000,000,000,000,000"}})
+        EXPECT_EQ(FormatAmount(Amount::ParseLeading(QString::fromLatin1(c.text)).value()), QLatin1String(c.formatted))
             << c.text;
     EXPECT_EQ(FormatEstimateDate(QStringLiteral("2024-05-01")), QStringLiteral("2024 년  05 월  01 일"));
 }

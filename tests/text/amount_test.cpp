@@ -47,17 +47,35 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"plus_sign", u"+7", "700", "7.00"},
         ParseCase{"letters_refused", u"12kg", "", ""}, ParseCase{"empty_refused", u"", "", ""},
         ParseCase{"lone_separator_refused", u"1,", "", ""}, ParseCase{"two_points_refused", u"1.2.3", "", ""},
-        ParseCase{"too_large_refused", u"12345678901234567890", "", ""}),
+        ParseCase{"too_large_refused", u"12345678901234567890", "", ""},
+        // The whole range of the DECIMAL(18,2) columns.
+        ParseCase{"columns_largest", u"9,999,999,999,999,999.99", "999999999999999999", "9,999,999,999,999,999.99"},
+        ParseCase{"columns_smallest", u"-9999999999999999.99", "-999999999999999999", "-9,999,999,999,999,999.99"},
+        ParseCase{"rounds_beyond_the_columns_refused", u"9999999999999999.995", "", ""},
+        ParseCase{"seventeen_digits_refused", u"10000000000000000", "", ""}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(AmountLeading, ReadsTheLeadingNumberLikeTheDatabaseValues)
 {
-    EXPECT_EQ(Amount::ParseLeading(u"3300.00").Cents(), 330000);
-    EXPECT_EQ(Amount::ParseLeading(u"12.5kg").Cents(), 1250);
-    EXPECT_EQ(Amount::ParseLeading(u"1,000원").Cents(), 100000);
-    EXPECT_EQ(Amount::ParseLeading(u"abc").Cents(), 0);
-    EXPECT_EQ(Amount::ParseLeading(u"").Cents(), 0);
-    EXPECT_EQ(Amount::ParseLeading(u"- 5").Cents(), -500);
+    EXPECT_EQ(Amount::ParseLeading(u"3300.00")->Cents(), 330000);
+    EXPECT_EQ(Amount::ParseLeading(u"12.5kg")->Cents(), 1250);
+    EXPECT_EQ(Amount::ParseLeading(u"1,000원")->Cents(), 100000);
+    EXPECT_EQ(Amount::ParseLeading(u"abc")->Cents(), 0);
+    EXPECT_EQ(Amount::ParseLeading(u"")->Cents(), 0);
+    EXPECT_EQ(Amount::ParseLeading(u"- 5")->Cents(), -500);
+}
+
+// Regression: stored values from 10^15 up read as 0, though the columns hold
+// up to 9,999,999,999,999,999.99; a value beyond what the program holds is
+// an error now, never a zero.
+TEST(AmountLeading, ReadsTheColumnsWholeRangeAndRefusesWhatLiesBeyond)
+{
+    EXPECT_EQ(Amount::ParseLeading(u"1000000000000000.00")->Cents(), 100'000'000'000'000'000);
+    EXPECT_EQ(Amount::ParseLeading(u"9876543210987654.32")->Cents(), 987'654'321'098'765'432);
+    EXPECT_EQ(Amount::ParseLeading(u"9999999999999999.99")->Cents(), Amount::kMaxCents);
+    EXPECT_EQ(Amount::ParseLeading(u"-9999999999999999.99")->Cents(), -Amount::kMaxCents);
+    EXPECT_EQ(Amount::ParseLeading(u"10000000000000000.00"), std::nullopt);
+    EXPECT_EQ(Amount::ParseLeading(u"99999999999999999999"), std::nullopt);
 }
 
 TEST(AmountArithmetic, ProductsRoundOnceFromTheExactValue)
