@@ -22,7 +22,7 @@ PACKAGES=(
   fcitx5 fcitx5-hangul fcitx5-frontend-qt6
   clang libclang-rt-14-dev
   signify-openbsd openssl
-  python3-openpyxl python3-xlsxwriter
+  python3-openpyxl python3-xlsxwriter maildir-utils
   dpkg-dev lintian desktop-file-utils librsvg2-bin man-db
   openbox x11-utils libglib2.0-bin
 )

@@ -120,6 +120,9 @@ public:
         buttons->addWidget(m_button);
         buttons->addStretch();
         auto *layout = new QVBoxLayout(this);
+        // Fixed to its content: a resizable window gets the window manager's
+        // resize strip along its bottom edge, which reads as a cut-off part.
+        layout->setSizeConstraint(QLayout::SetFixedSize);
         layout->setContentsMargins(24, 18, 24, 14);
         layout->setSpacing(14);
         layout->addWidget(m_text);

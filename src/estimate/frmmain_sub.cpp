@@ -171,8 +171,8 @@ void FrmMain_Sub::AutoFill()
     txtData[8]->SetText(preset.name);
     txtData[9]->SetText(preset.captain);
     txtData[10]->SetText(preset.address);
-    txtData[11]->SetText(QStringLiteral("소매"));
-    txtData[12]->SetText(QStringLiteral("소프트웨어"));
+    txtData[11]->SetText(preset.uptae);
+    txtData[12]->SetText(preset.jongmok);
     txtData[26]->SetText(preset.accountLine);
     txtData[13]->SetText(g_nUserRegion == 1 ? preset.tel1 : preset.tel2);
     txtData[14]->SetText(g_sUserName);
@@ -545,6 +545,9 @@ void FrmMain_Sub::btnPrint_Click()
     document.masterCode = Code();
     document.faxStatus = short(m_estimate.sendFax);
     document.status = 0; // the estimate
+    const Estimate shown = CurrentEstimate();
+    document.mail = SuggestMail(QStringLiteral("견적서"), shown.serial, shown.sName, shown.rPrintName, shown.rUserName,
+                                shown.rEmail);
     const QString message = PrintEstimateFlow(this, Code(), GetNoteText(), stored, &document);
     if (!message.isEmpty())
         MsgInfo(message);

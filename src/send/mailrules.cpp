@@ -78,7 +78,23 @@ QString LimitText(double limitMB)
 
 QString MailBodyFor(int mailType, const QString &detail)
 {
-    return (mailType == 0 ? QString::fromUtf8(kNoReplyNotice) : QStringLiteral("[본 메일은 회신이 가능합니다.]")) + detail;
+    // The notice stands on a line of its own, apart from what the user typed.
+    return (mailType == 0 ? QString::fromUtf8(kNoReplyNotice) : QStringLiteral("[본 메일은 회신이 가능합니다.]"))
+        + QStringLiteral("\r\n") + detail;
+}
+
+MailSuggestion SuggestMail(const QString &title, const QString &serial, const QString &supplier,
+                           const QString &recipientCompany, const QString &recipientPerson, const QString &address)
+{
+    MailSuggestion m;
+    m.name = recipientPerson.trimmed().isEmpty() ? recipientCompany.trimmed() : recipientPerson.trimmed();
+    m.address = address.trimmed();
+    if (!supplier.trimmed().isEmpty())
+        m.subject = QLatin1Char('[') + supplier.trimmed() + QStringLiteral("] ");
+    m.subject += title;
+    if (!serial.trimmed().isEmpty())
+        m.subject += QStringLiteral(" (No.") + serial.trimmed() + QLatin1Char(')');
+    return m;
 }
 
 QString QuotedMailAddress(const QString &name, const QString &address)

@@ -258,6 +258,7 @@ struct BoxProbe
     QString title;
     QString defaultButton;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
+    int width = 0;
     QWidget *moveFocusTo = nullptr; // something moves the window's focus while the box is up
 
     void arm()
@@ -268,6 +269,7 @@ struct BoxProbe
             auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
             ASSERT_NE(box, nullptr);
             title = box->windowTitle();
+            width = box->width();
             icon = box->icon();
             defaultButton = box->defaultButton() ? box->defaultButton()->text() : QString();
             QTest::keyClick(box, Qt::Key_Return);
@@ -292,6 +294,11 @@ TEST(Messages, YesNoDefaultButtonTitleAndFocusRestored)
     EXPECT_EQ(MsgYesNo(u"삭제하시겠습니까?"_qs, QString(), false), MsgAnswer::No);
     EXPECT_EQ(probe.title, g_sAppTitle);
     EXPECT_EQ(probe.icon, QMessageBox::Question);
+    // A short question's box was narrower than its title, which the window
+    // manager then cut to "Orvin…mate".
+    QFont bold = QApplication::font();
+    bold.setBold(true);
+    EXPECT_GE(probe.width, QFontMetrics(bold).horizontalAdvance(g_sAppTitle) + 120);
     EXPECT_EQ(window.focusWidget(), second);
 
     probe.moveFocusTo = second;
@@ -390,6 +397,20 @@ TEST(Shell, WaitsAndReturnsTheExitCode)
     EXPECT_EQ(out.readAll(), QByteArray("two words|x\n"));
     EXPECT_EQ(ShellAndWaitExitCode(dir.path() + u"/missing"_qs, nullptr, QString(), QString(), false, false),
               ShellAndWaitExitCode(u"/nonexistent/tool"_qs, nullptr, QString(), QString(), false, false));
+}
+
+// Captions once showed the third part, so every release of 1.0.0.x read "Ver.1.0.0".
+TEST(VersionCaption, MajorMinorAndRevision)
+{
+    const std::pair<QString, QString> cases[] = {
+        {u"1.0.0.1"_qs, u" Ver.1.0.1"_qs},
+        {u"1.4.0.101"_qs, u" Ver.1.4.101"_qs},
+        {u"2.3.7.12"_qs, u" Ver.2.3.12"_qs},
+        {u"2.3"_qs, u" Ver.2.3.0"_qs},
+        {QString(), u" Ver.0.0.0"_qs},
+    };
+    for (const auto &[version, caption] : cases)
+        EXPECT_EQ(VersionCaption(version), caption) << version.toStdString();
 }
 
 TEST(Focus, SafeSetFocusSkipsDisabledAndHidden)

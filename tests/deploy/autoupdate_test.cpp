@@ -4,11 +4,13 @@
 #include "httpfixture.h"
 
 #include "deploy/autoupdate.h"
+#include "deploy/deployconfig.h"
 #include "deploy/serveraddress.h"
 #include "deploy/signature.h"
 
 #include "app/globals.h"
 #include "app/inifile.h"
+#include "common/lowport.h"
 #include "common/testenv.h"
 
 #include <QCryptographicHash>
@@ -733,6 +735,71 @@ TEST(Signature, ReleasesSignedWithSignifyAreAccepted)
     EXPECT_EQ(release, 7);
     EXPECT_FALSE(VerifyReleaseManifest(tool, manifest, manifestSig, QStringLiteral("Tool"), 8, publicKey));
     EXPECT_FALSE(VerifyReleaseManifest(tool, manifest, manifestSig, QStringLiteral("OrvinEstimate"), 7, publicKey));
+}
+
+// The demo's own address checker and update server (scripts/updateserver.sh):
+// the start-up road the demo takes against it asks nothing, writes the
+// server list and installs the companion programs it verified.
+TEST(DemoUpdateServer, ServerListRefreshedAndCompanionsVerified)
+{
+    ASSERT_FALSE(QStandardPaths::findExecutable(QStringLiteral("signify-openbsd")).isEmpty())
+        << "signify-openbsd (scripts/install-deps.sh) is missing";
+    qputenv("no_proxy", "127.0.0.1,localhost");
+    testenv::Home home;
+    testenv::Messages messages;
+    QTemporaryDir runtime;
+    qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
+    QTemporaryDir serverDir;
+    // A free loopback port below the ephemeral range.
+    const int port = int(testenv::FreeLowPort());
+    ASSERT_NE(port, 0);
+    const QString script = testenv::SourceDir() + QStringLiteral("/scripts/updateserver.sh");
+    const QStringList where{QStringLiteral("--dir"), serverDir.path(), QStringLiteral("--port"), QString::number(port)};
+    const auto run = [&](const QStringList &args) {
+        QProcess p;
+        p.start(QStringLiteral("bash"), QStringList{script} + args);
+        EXPECT_TRUE(p.waitForFinished(60000));
+        EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+        return QString::fromUtf8(p.readAllStandardOutput());
+    };
+    const QString bin = QFileInfo(QStringLiteral(ORVIN_TEST_CHECKER_BIN)).absolutePath();
+    run(QStringList{QStringLiteral("start")} + where + QStringList{QStringLiteral("--bin"), bin});
+    QString url, publicKey;
+    for (const QString &line : run(QStringList{QStringLiteral("env")} + where).split(u'\n')) {
+        if (line.startsWith(u"ORVIN_UPDATE_URL="))
+            url = line.section(u'=', 1);
+        if (line.startsWith(u"ORVIN_UPDATE_PUBLIC_KEY="))
+            publicKey = line.section(u'=', 1);
+    }
+    ASSERT_EQ(url, QStringLiteral("http://127.0.0.1:%1").arg(port));
+    Ini::Write(home.SitePath(), QStringLiteral("Hosts"), QStringLiteral("AddressChecker"), url);
+    Ini::Write(home.SitePath(), QStringLiteral("Hosts"), QStringLiteral("Update"), url);
+    Ini::Write(home.SitePath(), QStringLiteral("Deploy"), QStringLiteral("PublicKey"), publicKey);
+    WriteAll(home.File(kExe), kOldProgram, true);
+
+    g_sUpdateHost = ReadDeployConfig().defaultUpdateHost;
+    EXPECT_TRUE(RefreshServerAddresses(QString()));
+    LoadServerAddresses();
+    ApplyServerHosts();
+    EXPECT_TRUE(QFileInfo::exists(home.File(QString::fromLatin1(kServerListFile))));
+    EXPECT_EQ(GetServerHost(UpdateServerName()), url);
+    EXPECT_EQ(GetServerHost(MailSenderServerName()), QStringLiteral("estimate@orvinsoft.example"));
+
+    UpdateContext c;
+    c.folder = home.Path();
+    c.exeName = kExe;
+    c.revision = ORVIN_TEST_TOOLS_REVISION; // current: nothing to replace
+    EXPECT_EQ(RunAutoUpdate(false, c), UpdateResult::Continue);
+    EXPECT_TRUE(messages.seen.empty()) << messages.seen.front().text.toStdString();
+    for (const QString &tool : {kChecker, kChanger}) {
+        EXPECT_EQ(ReadAll(home.File(tool)), ReadAll(bin + u'/' + tool)) << tool.toStdString();
+        EXPECT_TRUE(QFileInfo(home.File(tool)).isExecutable()) << tool.toStdString();
+    }
+    EXPECT_FALSE(QFileInfo::exists(home.File(QStringLiteral("New_") + kExe)));
+
+    run(QStringList{QStringLiteral("stop"), QStringLiteral("--dir"), serverDir.path()});
+    LoadServerAddresses();
+    qunsetenv("XDG_RUNTIME_DIR");
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMap>
+#include <QFileInfo>
 #include <QProcess>
 #include <QSet>
 
@@ -94,6 +95,17 @@ inline QJsonObject Parse(const QString &emlPath)
             {testenv::SourceDir() + QStringLiteral("/tests/send/mailparse.py"), emlPath});
     p.waitForFinished(30000);
     return QJsonDocument::fromJson(p.readAllStandardOutput()).object();
+}
+
+// A message as a GMime reader shows it (mu view, Debian's maildir-utils):
+// its header lines and the names of its attachments; "" when mu is missing.
+inline QString MuView(const QString &emlPath)
+{
+    QProcess p;
+    p.start(QStringLiteral("mu"), {QStringLiteral("view"), QFileInfo(emlPath).absoluteFilePath()});
+    if (!p.waitForFinished(30000))
+        return QString();
+    return QString::fromUtf8(p.readAllStandardOutput());
 }
 
 inline QJsonArray Person(const QString &name, const QString &address)
