@@ -382,12 +382,13 @@ TEST_F(PrinterTest, OnAPostScriptPrinterBothPagesStayVector)
         SCOPED_TRACE(page.title);
         QFile::remove(ps);
         ASSERT_TRUE(SelectPrinterByName(QStringLiteral("PS")));
-        QString error;
         if (page.statement) {
-            ASSERT_TRUE(PrintStatement(nullptr, Loaded(code), &error)) << error.toStdString();
+            const Result printed = PrintStatement(nullptr, Loaded(code));
+            ASSERT_TRUE(printed.ok()) << printed.errorText.toStdString();
         } else {
             ASSERT_TRUE(PrintEstimate(nullptr, code, 8, QString()).ok());
-            ASSERT_TRUE(PrinterEndDoc(&error)) << error.toStdString();
+            const Result ended = PrinterEndDoc();
+            ASSERT_TRUE(ended.ok()) << ended.errorText.toStdString();
         }
         SelectPrinterByName(before);
         const QByteArray postscript = WaitForPostScript(ps);
