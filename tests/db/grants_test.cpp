@@ -35,7 +35,7 @@ TEST_P(SharedAccount, RefusesWhatTheProgramNeverDoes)
     const Forbidden &f = GetParam();
     const DbAccount a = SiteDbAccount(QStringLiteral("InhouseDB"));
     cMySQL c;
-    ASSERT_TRUE(c.real_connect(a.host, a.user, a.password, a.database, a.port, QString(), 0, true, QString()));
+    ASSERT_TRUE(c.real_connect(a.host, a.user, a.password, a.database, a.port, QString(), 0, true));
     EXPECT_FALSE(c.query(QString::fromUtf8(f.sql), true)) << f.sql;
     EXPECT_EQ(c.err_no(), f.error) << c.err_description().toStdString();
 }

@@ -188,8 +188,7 @@ TEST_P(FakeServer, AskingForTheClearPasswordGetsNothing)
     const DbAccount a = SiteDbAccount(QStringLiteral("InhouseDB"));
     ASSERT_FALSE(a.password.isEmpty());
     cMySQL c;
-    EXPECT_FALSE(c.real_connect(QStringLiteral("127.0.0.1"), a.user, a.password, a.database, port, QString(), 0, true,
-                                QString()));
+    EXPECT_FALSE(c.real_connect(QStringLiteral("127.0.0.1"), a.user, a.password, a.database, port, QString(), 0, true));
     server.kill();
     server.waitForFinished();
 
