@@ -7,7 +7,8 @@
 #                             environment to start it with is left in
 #                             <demo folder>/demo-home/demo.env
 # ORVIN_DEMO_DIR names the folder of the demo's servers and program folder
-# (default .local); ORVIN_DEMO_DB_PORT and ORVIN_DEMO_SMTP_PORT their ports.
+# (default .local); ORVIN_DEMO_DB_PORT, ORVIN_DEMO_SMTP_PORT and
+# ORVIN_DEMO_UPDATE_PORT their ports.
 set -euo pipefail
 mode=${1:-}
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -40,21 +41,8 @@ if [ "$mode" = "--admin" ]; then
   args=(--admin)
 fi
 
-# This computer's adapter address as the program reads it: the first
-# interface by index that is up, not loopback, has an IP address and a
-# hardware address; 12 upper-case hex digits.
-mac=$(python3 - <<'PY'
-import json, subprocess
-for link in sorted(json.loads(subprocess.check_output(["ip", "-j", "addr"])), key=lambda l: l["ifindex"]):
-    flags = link.get("flags", [])
-    if "UP" not in flags or "LOOPBACK" in flags or not link.get("addr_info"):
-        continue
-    address = link.get("address", "").replace(":", "").replace("-", "").upper()
-    if address and set(address) != {"0"}:
-        print(address)
-        break
-PY
-)
+# This computer's adapter address as the program reads it.
+mac=$(python3 scripts/adapter-address.py)
 if [ -z "$mac" ]; then
   echo "No network adapter with an IP and a hardware address: this computer cannot be registered." >&2
   exit 1
@@ -68,6 +56,21 @@ smtpport=${ORVIN_DEMO_SMTP_PORT:-32625}
 smtpdir="$local_dir/smtp"
 bash scripts/smtpserver.sh start --dir "$smtpdir" --port "$smtpport"
 eval "$(bash scripts/smtpserver.sh env --dir "$smtpdir" --port "$smtpport")"
+
+# The demo's own address checker and update server: at every start the
+# program refreshes its server list from it and installs the companion
+# programs it verified against the demo's release key (made at the first
+# start), where the sample site's hosts do not exist.
+updateport=${ORVIN_DEMO_UPDATE_PORT:-32680}
+updatedir="$local_dir/update"
+ORVIN_UPDATE_URL=""
+ORVIN_UPDATE_PUBLIC_KEY=""
+if [ -x "$here/build/bin/AutoVersionCheckerV1" ] && [ -x "$here/build/bin/filechanger" ]; then
+  bash scripts/updateserver.sh start --dir "$updatedir" --port "$updateport" --bin "$here/build/bin"
+  eval "$(bash scripts/updateserver.sh env --dir "$updatedir" --port "$updateport")"
+else
+  echo "build/bin has no companion programs yet: the demo keeps the sample site's update hosts." >&2
+fi
 
 home="$local_dir/demo-home"
 mkdir -p "$home"
@@ -84,6 +87,10 @@ values = {
              "Password": "$ORVIN_TEST_SMTP_PASSWORD", "CAFile": "$ORVIN_TEST_SMTP_CA"},
     "Fax": {"Command": "$here/scripts/fax-standin.sh"},
 }
+if "$ORVIN_UPDATE_URL":
+    values["Hosts"] = {"Update": "$ORVIN_UPDATE_URL", "AddressChecker": "$ORVIN_UPDATE_URL",
+                       "Download": "$ORVIN_UPDATE_URL"}
+    values["Deploy"] = {"PublicKey": "$ORVIN_UPDATE_PUBLIC_KEY"}
 out, section = [], ""
 for line in text.splitlines():
     m = re.match(r"\[(.+)\]", line)
@@ -116,5 +123,8 @@ echo "  아이디: $demo_id"
 echo "  암호:   $demo_password"
 echo "메일 발송 서비스 로그인: 아이디 orvin_demo, 암호 mail1234"
 echo "보낸 메일은 $smtpdir/mail 에, 팩스는 $home/fax-standin.log 에 남습니다."
+if [ -n "$ORVIN_UPDATE_URL" ]; then
+  echo "서버 목록과 자동 업데이트: $ORVIN_UPDATE_URL (데모 서명 키 $updatedir/key)"
+fi
 echo
 exec "$here/build/bin/OrvinEstimate" "${args[@]}"

@@ -5,7 +5,10 @@
 # one line per argument, the FAXUSER it saw, whether a password line came on
 # its standard input (never the password itself) and the document's size,
 # then "--".
+# When ORVIN_FAX_FDS names a file, it gets the list of the descriptors the
+# command inherited (ls -l of its /proc/<pid>/fd).
 record=${ORVIN_FAX_RECORD:-fax-standin.log}
+if [ -n "${ORVIN_FAX_FDS:-}" ]; then ls -l "/proc/$$/fd" > "$ORVIN_FAX_FDS" 2>&1; fi
 password=""
 IFS= read -r password || true
 {

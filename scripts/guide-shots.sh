@@ -28,7 +28,7 @@ free_port() {
 
 # The demo: its database, print and mail servers and program folder, fresh
 # (servers a broken run left behind are stopped first).
-for server in smtp:smtpserver cups:printserver mariadb:dbserver; do
+for server in smtp:smtpserver cups:printserver mariadb:dbserver update:updateserver; do
   bash "scripts/${server#*:}.sh" stop --dir "$work/demo/${server%%:*}" >/dev/null 2>&1 || true
 done
 rm -rf "$work"
@@ -36,12 +36,14 @@ mkdir -p "$work"
 export ORVIN_DEMO_DIR="$work/demo"
 export ORVIN_DEMO_DB_PORT=$(free_port 23406)
 export ORVIN_DEMO_SMTP_PORT=$(free_port 32725)
+export ORVIN_DEMO_UPDATE_PORT=$(free_port 32460)
 stop_all() {
   [ -n "${app_pid:-}" ] && kill "$app_pid" 2>/dev/null || true
   [ -n "${DBUS_SESSION_BUS_PID:-}" ] && kill "$DBUS_SESSION_BUS_PID" 2>/dev/null || true
   [ -n "${wm_pid:-}" ] && kill "$wm_pid" 2>/dev/null || true
   [ -n "${x_pid:-}" ] && kill "$x_pid" 2>/dev/null || true
   bash scripts/smtpserver.sh stop --dir "$ORVIN_DEMO_DIR/smtp" >/dev/null 2>&1 || true
+  bash scripts/updateserver.sh stop --dir "$ORVIN_DEMO_DIR/update" >/dev/null 2>&1 || true
   bash scripts/printserver.sh stop --dir "$ORVIN_DEMO_DIR/cups" >/dev/null 2>&1 || true
   bash scripts/dbserver.sh stop --dir "$ORVIN_DEMO_DIR/mariadb" >/dev/null 2>&1 || true
 }

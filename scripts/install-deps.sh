@@ -8,7 +8,7 @@ PACKAGES=(
   qt6-base-dev qt6-base-dev-tools libqt6sql6 qt6-charts-dev libqt6opengl6-dev libgl-dev
   qtkeychain-qt6-dev
   gnome-keyring libsecret-1-0 dbus-daemon dbus-bin
-  libmariadb-dev mariadb-server mariadb-client
+  libmariadb-dev mariadb-server mariadb-client galera-4 rsync
   libcurl4-openssl-dev libxlsxwriter-dev
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
   python3 python3-aiosmtpd openssl
@@ -19,9 +19,10 @@ PACKAGES=(
   qt6-translations-l10n libsodium-dev
   cups cups-client cups-bsd printer-driver-cups-pdf poppler-utils cups-filters ghostscript
   ibus ibus-hangul dbus-x11 xdotool
+  fcitx5 fcitx5-hangul fcitx5-frontend-qt6
   clang libclang-rt-14-dev
   signify-openbsd openssl
-  python3-openpyxl python3-xlsxwriter
+  python3-openpyxl python3-xlsxwriter maildir-utils
   dpkg-dev lintian desktop-file-utils librsvg2-bin man-db
   openbox x11-utils libglib2.0-bin
 )

@@ -9,7 +9,9 @@ Two listeners share one mail folder:
 Every accepted message is kept as NNNNNN.eml (the bytes received after DATA)
 with NNNNNN.json beside it (envelope sender and recipients, whether the
 session was encrypted and who signed in). Recipients whose domain is
-"refused.example" are refused with 550. The account comes from the
+"refused.example" are refused with 550. Every connection made to either
+listener adds a line to connections.log in the server's folder (the port and
+the client's address), also one that never sends a command. The account comes from the
 environment: ORVIN_SMTP_USER and ORVIN_SMTP_PASSWORD.
 
 Run in the foreground; scripts/smtpserver.sh starts and stops it.
@@ -24,7 +26,26 @@ import sys
 import threading
 
 from aiosmtpd.controller import Controller
-from aiosmtpd.smtp import AuthResult, LoginPassword
+from aiosmtpd.smtp import SMTP, AuthResult, LoginPassword
+
+
+class LoggingController(Controller):
+    """A listener that notes every connection in the connection log."""
+
+    def __init__(self, *args, log_path, **kwargs):
+        super().__init__(*args, **kwargs)
+        self.log_path = log_path
+
+    def factory(self):
+        log_path, port = self.log_path, self.port
+
+        class LoggingSMTP(SMTP):
+            def connection_made(self, transport):
+                with open(log_path, "a") as f:
+                    f.write("%d %s\n" % (port, transport.get_extra_info("peername")))
+                super().connection_made(transport)
+
+        return LoggingSMTP(self.handler, **self.SMTP_kwargs)
 
 
 class Keeper:
@@ -94,10 +115,12 @@ def main():
         return AuthResult(success=ok, handled=False, auth_data=auth_data)
 
     keeper = Keeper(mail)
-    secure = Controller(keeper, hostname="127.0.0.1", port=args.port, tls_context=context,
-                        require_starttls=False, authenticator=authenticator, auth_require_tls=True)
-    plain = Controller(keeper, hostname="127.0.0.1", port=args.plain_port,
-                       authenticator=authenticator, auth_require_tls=False)
+    log_path = os.path.join(args.dir, "connections.log")
+    secure = LoggingController(keeper, hostname="127.0.0.1", port=args.port, tls_context=context,
+                               require_starttls=False, authenticator=authenticator, auth_require_tls=True,
+                               log_path=log_path)
+    plain = LoggingController(keeper, hostname="127.0.0.1", port=args.plain_port,
+                              authenticator=authenticator, auth_require_tls=False, log_path=log_path)
     secure.start()
     plain.start()
     with open(os.path.join(args.dir, "ready"), "w") as f:

@@ -29,9 +29,6 @@ QPushButton *WindowButton(const QString &caption, QWidget *parent, const char *n
 
 QString MainCaption(const QString &title, const QString &version, const QString &host, const QString &userName)
 {
-    const QStringList v = version.split(QLatin1Char('.'));
-    return title + QStringLiteral(" Ver.") + v.value(0, QStringLiteral("0")) + QLatin1Char('.')
-        + v.value(1, QStringLiteral("0")) + QLatin1Char('.') + v.value(2, QStringLiteral("0"))
-        + QStringLiteral(" (HOST: ") + host + QStringLiteral(")") + QStringLiteral(" [") + userName
+    return title + VersionCaption(version) + QStringLiteral(" (HOST: ") + host + QStringLiteral(")") + QStringLiteral(" [") + userName
         + QStringLiteral("]");
 }

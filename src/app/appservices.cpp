@@ -67,6 +67,16 @@ void OpenURL(const QString &address, const QString &question, bool noQuestion)
     QDesktopServices::openUrl(QUrl::fromUserInput(address));
 }
 
+QString VersionCaption(const QString &version)
+{
+    const QStringList v = version.split(QLatin1Char('.'));
+    auto part = [&v](qsizetype i) {
+        const QString p = v.value(i).trimmed();
+        return p.isEmpty() ? QStringLiteral("0") : p;
+    };
+    return QStringLiteral(" Ver.") + part(0) + QLatin1Char('.') + part(1) + QLatin1Char('.') + part(3);
+}
+
 void SafeSetFocus(QWidget *control)
 {
     if (control && control->isEnabled() && control->isVisible())

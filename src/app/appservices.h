@@ -31,6 +31,11 @@ bool IsControlArray(const QWidget *control);
 // selected. A gap in the array (a missing member) is reported and gives 0.
 short GetSelOptionIdx(const QList<QRadioButton *> &options);
 
+// The version as main window captions show it: " Ver." + major + "." +
+// minor + "." + revision, where the revision is the last of the four parts
+// ("1.4.0.101" gives " Ver.1.4.101"); missing parts read as 0.
+QString VersionCaption(const QString &version);
+
 // True only in a development build (the CMake option ORVIN_DEV_ENV).
 bool IsInDevEnv(const QString &title);
 

@@ -1,12 +1,22 @@
 #include "app/widgetservices.h"
 
 #include <QApplication>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QPointer>
+#include <QSpacerItem>
 #include <QWidget>
 
 namespace {
+
+int MessageBoxWidthForTitle(const QFontMetrics &titleFont, const QString &title)
+{
+    // The title bar's buttons and margins take about this much beside the text.
+    constexpr int kTitleBarExtras = 160;
+    return titleFont.horizontalAdvance(title) + kTitleBarExtras;
+}
 
 // A modal box over the active window; the widget that had the focus gets it
 // back afterwards.
@@ -30,6 +40,15 @@ MsgAnswer showBox(const MsgRequest &req)
     case MsgKind::Question: box.setIcon(plain ? QMessageBox::NoIcon : QMessageBox::Question); break;
     case MsgKind::Plain: box.setIcon(QMessageBox::NoIcon); break;
     case MsgKind::Critical: box.setIcon(QMessageBox::Critical); break;
+    }
+    // A box with a short text is narrower than its title, which the window
+    // manager then cuts ("Orvin…mate"): the box is made wide enough for it.
+    if (auto *grid = qobject_cast<QGridLayout *>(box.layout())) {
+        QFont titleFont = box.font();
+        titleFont.setBold(true);
+        const int width = MessageBoxWidthForTitle(QFontMetrics(titleFont), req.title);
+        grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Minimum), grid->rowCount(), 0, 1,
+                      grid->columnCount());
     }
     MsgAnswer answer = MsgAnswer::Ok;
     if (kind == MsgKind::Question) {

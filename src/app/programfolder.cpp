@@ -86,11 +86,12 @@ QString PrepareUserFolder(const QString &folder)
 
 QString PrepareProgramFolder()
 {
+    // Logs, layouts, settings, page images and mail files are this user's
+    // alone, in a folder copy as much as in an installed one.
+    ::umask(077);
     const FolderLayout layout = CurrentFolderLayout();
     if (!layout.installed || !qEnvironmentVariableIsEmpty("ORVIN_ESTIMATE_HOME"))
         return QString();
-    // Logs, layouts, page images and mail files are this user's alone.
-    ::umask(077);
     return PrepareUserFolder(layout.programFolder);
 }
 

@@ -51,9 +51,9 @@ QString UserDataFolder();
 // the folder cannot be used (in Korean, for the user).
 QString PrepareUserFolder(const QString &folder);
 
-// Start-up: for an installed copy run without ORVIN_ESTIMATE_HOME, prepares the
-// user's own folder and makes every file the process creates private to its
-// user (umask 077). "" on success, otherwise the message for the user.
+// Start-up: makes every file the process creates private to its user (umask
+// 077) and, for an installed copy run without ORVIN_ESTIMATE_HOME, prepares
+// the user's own folder. "" on success, otherwise the message for the user.
 QString PrepareProgramFolder();
 
 // The program folder of this run (created when missing), without a final slash.

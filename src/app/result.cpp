@@ -75,9 +75,14 @@ QString Result::Message(const QString &failedText) const
         if (!retryIsSafe)
             return QStringLiteral("서버와의 연결이 끊어져 처리되었는지 확인하지 못했습니다.") + crlf2
                 + QStringLiteral("서버에 다시 연결되면 목록을 다시 조회해 결과를 확인한 뒤 필요할 때만 다시 시도해 주세요.");
-        return QStringLiteral("서버와의 연결이 끊어져 저장되었는지 확인하지 못했습니다.") + crlf2
+        return (stop == StatementStop::Cancelled
+                    ? QStringLiteral("서버를 기다리던 저장을 취소하여 저장되었는지 확인하지 못했습니다.")
+                    : QStringLiteral("서버와의 연결이 끊어져 저장되었는지 확인하지 못했습니다."))
+            + crlf2
             + QStringLiteral("입력한 내용은 그대로 있습니다. 서버에 다시 연결되면 한 번 더 저장해 주세요.")
             + QStringLiteral("\r\n이미 저장되었다면 두 번 저장되지 않습니다.");
+    case ResultStatus::Changed:
+        return failedText + crlf2 + QStringLiteral("불러온 뒤 다른 컴퓨터에서 %1에 저장된 내용이 있습니다.").arg(changedAt);
     case ResultStatus::Failed:
         break;
     }

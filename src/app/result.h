@@ -28,6 +28,8 @@ enum class ResultStatus
                   // lost; nothing was changed
     Unknown,      // the answer to COMMIT was lost and the server could not be
                   // asked whether it was stored
+    Changed,      // someone else saved the record after it was read; nothing
+                  // was written
 };
 
 struct Result
@@ -42,6 +44,9 @@ struct Result
     StatementStop stop = StatementStop::None;
     // Rows the statement changed or read, when it ran.
     long rows = 0;
+    // With Changed: when and by whom the stored record was last saved.
+    QString changedAt;
+    QString changedBy;
 
     bool ok() const { return status == ResultStatus::Done; }
     explicit operator bool() const { return ok(); }

@@ -33,7 +33,7 @@ struct ServerWaitCancel
 
 // Runs work, showing the notice after 0.7 s (with 취소 when cancel has an ask
 // or a cut). The connection is cut when the server has not stopped the
-// statement 2 s after 취소.
+// statement 1.5 s after 취소.
 ServerWaitResult WaitForServer(const std::function<void()> &work, const ServerWaitCancel &cancel = {});
 
 // The notice's object name, for finding it among the top-level widgets.

@@ -23,7 +23,7 @@
 namespace {
 
 constexpr int kNoticeDelayMs = 700;
-constexpr int kCutDelayMs = 2000;
+constexpr int kCutDelayMs = 1500;
 constexpr int kPollMs = 25;
 
 // One thread that runs the blocking calls, one at a time. It stays for the
@@ -120,6 +120,9 @@ public:
         buttons->addWidget(m_button);
         buttons->addStretch();
         auto *layout = new QVBoxLayout(this);
+        // Fixed to its content: a resizable window gets the window manager's
+        // resize strip along its bottom edge, which reads as a cut-off part.
+        layout->setSizeConstraint(QLayout::SetFixedSize);
         layout->setContentsMargins(24, 18, 24, 14);
         layout->setSpacing(14);
         layout->addWidget(m_text);

@@ -11,8 +11,21 @@ QString SiteValue(const QString &section, const QString &key, const QString &def
 int SiteInt(const QString &section, const QString &key, int defaultValue);
 QStringList SiteList(const QString &section, const QString &key);
 
+// The administrators' database account ([AdminDB]) lives in a file of its own
+// beside site.ini, readable only by the administrators' group of an installed
+// computer; only the mail-credit administration opens it. A copy in a folder of
+// its own (or on ORVIN_ESTIMATE_HOME) without that file reads [AdminDB] from
+// site.ini instead.
+inline constexpr const char *kAdminSiteFile = "admin.ini";
+inline constexpr const char *kAdminDbSection = "AdminDB";
+
+// "" when the deployment file fileName (site.ini, admin.ini) in the site
+// folder can be read or is not there; otherwise the message for the user:
+// which file, and that an administrator must add the user to the file's group.
+QString SiteFileRefusal(const QString &fileName);
+
 // The account of one database as the site configures it. section is the
-// site.ini section ("InhouseDB", "WebDB").
+// site.ini section ("InhouseDB", "WebDB"), or "AdminDB" (see above).
 struct DbAccount
 {
     QString host;

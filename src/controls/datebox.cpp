@@ -104,6 +104,8 @@ DateBox::DateBox(QWidget *parent)
     m_updown->setObjectName(QStringLiteral("udMvDay"));
     m_calendar->setObjectName(QStringLiteral("cmdCaln"));
     m_edit->setInputMask(QStringLiteral("0000-00-00;_"));
+    // Digits only: a syllable composed here would show and then be refused.
+    m_edit->setAttribute(Qt::WA_InputMethodEnabled, false);
     m_edit->setFrame(false);
     m_edit->setAlignment(Qt::AlignCenter);
     m_calendar->setIcon(calendarIcon());

@@ -3,6 +3,7 @@
 #include "controls/textrules.h"
 #include "controls/vbkeys.h"
 
+#include "app/hanengmode.h"
 #include "app/messages.h"
 #include "app/singleline.h"
 #include "app/sspanel.h"
@@ -83,6 +84,16 @@ HCText::HCText(QWidget *parent) : QWidget(parent), m_box(new HCTextBox(this))
         line->hide();
     }
     connect(m_box, &QLineEdit::textChanged, this, &HCText::boxTextChanged);
+    hanengmode::InstallInputMethodGuard();
+    if (hanengmode::ModeTracker *tracker = hanengmode::ModeTracker::Instance())
+        connect(tracker, &hanengmode::ModeTracker::ModeChanged, this, [this](bool hangul) {
+            // The user's 한/영 key while the field is in use (or the input
+            // method's first report of its mode).
+            if (m_focused && m_imeMode == 0 && inputMethodUsed()) {
+                m_imeHangul = hangul;
+                m_imeTaken = true;
+            }
+        });
     applyColors();
     layoutParts();
 }
@@ -126,6 +137,7 @@ void HCText::setInner(const QString &text, bool own)
 void HCText::SetAcceptType(int mode)
 {
     m_acceptType = mode;
+    applyInputMethod();
     m_box->setAlignment(mode == AcceptNumber ? Qt::AlignRight | Qt::AlignVCenter : Qt::AlignLeft | Qt::AlignVCenter);
 }
 
@@ -153,21 +165,34 @@ bool HCText::Locked() const
 
 void HCText::SetLocked(bool on)
 {
-    m_box->setReadOnly(on);
+    m_box->setReadOnly(on); // QLineEdit turns its input method back on here
+    applyInputMethod();
 }
 
 void HCText::SetIMEMode(int mode)
 {
     m_imeMode = mode;
-    // 3 is "disabled"; the other modes choose a conversion mode that needs a
-    // Hangul input method to mean anything.
-    m_box->setAttribute(Qt::WA_InputMethodEnabled, mode != 3);
+    applyInputMethod();
+}
+
+bool HCText::inputMethodUsed() const
+{
+    const bool hangulTyped = m_acceptType == AcceptAny || m_acceptType > AcceptTenDigits || m_acceptType < 0;
+    return m_imeMode != 3 && m_passwordChar.isEmpty() && hangulTyped;
+}
+
+void HCText::applyInputMethod()
+{
+    // A field that refuses Hangul would show a composed syllable and then
+    // drop it; without the input method its keys arrive as typed.
+    m_box->setAttribute(Qt::WA_InputMethodEnabled, inputMethodUsed() && !m_box->isReadOnly());
 }
 
 void HCText::SetPasswordChar(const QString &mask)
 {
     m_passwordChar = mask.left(1);
     m_box->setEchoMode(m_passwordChar.isEmpty() ? QLineEdit::Normal : QLineEdit::Password);
+    applyInputMethod();
 }
 
 void HCText::SetForeColor(long color)
@@ -539,6 +564,12 @@ void HCText::boxKeyRelease(QKeyEvent *event)
 
 void HCText::boxInputMethod(QInputMethodEvent *event)
 {
+    // Text from the input method stands for the processing key: the mode
+    // it was typed in is the one to remember.
+    if (m_imeMode == 0 && m_focused) {
+        m_imeHangul = GetHanEngMode(m_box);
+        m_imeTaken = true;
+    }
     if (event->commitString().isEmpty()) {
         m_box->baseInputMethod(event);
         return;
@@ -590,6 +621,26 @@ void HCText::boxFocusIn(QFocusEvent *event)
         layoutParts();
     applyColors();
     m_box->selectAll();
+    imeFocusIn();
+}
+
+void HCText::imeFocusIn()
+{
+    if (!inputMethodUsed())
+        return;
+    switch (m_imeMode) {
+    case 1: SetHanEngMode(true, m_box); break;
+    case 2: SetHanEngMode(false, m_box); break;
+    case 0:
+        if (!m_imeTaken) {
+            m_imeHangul = GetHanEngMode(m_box);
+            m_imeTaken = true;
+        } else if (GetHanEngMode(m_box) != m_imeHangul) {
+            SetHanEngMode(m_imeHangul, m_box);
+        }
+        break;
+    default: break;
+    }
 }
 
 void HCText::boxFocusOut(QFocusEvent *event)
@@ -597,6 +648,12 @@ void HCText::boxFocusOut(QFocusEvent *event)
     if (!isRealFocusChange(event->reason()))
         return;
     m_focused = false;
+    // The mode the field was left in is the one it was last used in (the
+    // 한/영 key reaches no field of its own).
+    if (m_imeMode == 0 && inputMethodUsed()) {
+        m_imeHangul = GetHanEngMode(m_box);
+        m_imeTaken = true;
+    }
     if (m_focusEffect) {
         m_backColor = kWhite;
         m_shownBack = kWhite;

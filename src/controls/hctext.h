@@ -75,6 +75,10 @@ public:
     bool Enabled() const { return isEnabled(); }
     void SetEnabled(bool on) { setEnabled(on); }
     int IMEMode() const { return m_imeMode; }
+    // 0 the field remembers the Hangul/English mode it was last used in and
+    // puts the input method back into it at each focus, 1 Hangul and 2
+    // English at each focus, 3 no input method. Fields that cannot take
+    // Hangul (numbers, letters only, passwords) never use the input method.
     void SetIMEMode(int mode);
     QString PasswordChar() const { return m_passwordChar; }
     void SetPasswordChar(const QString &mask);
@@ -149,6 +153,9 @@ private:
     void applyByteCut();
     void setInner(const QString &text, bool own);
     void moveFocus(bool next);
+    void applyInputMethod();
+    bool inputMethodUsed() const;
+    void imeFocusIn();
     void applyColors();
     void layoutParts();
     int frameWidth() const;
@@ -177,6 +184,8 @@ private:
     bool m_bChanged = false;
     bool m_selfChange = false; // the control is changing its own text
     bool m_focused = false;
+    bool m_imeTaken = false;  // the remembered mode has been taken
+    bool m_imeHangul = false; // the remembered mode
     long m_shownBack = 16777215; // background in effect (BackColor or the focus colour)
     bool m_whiteControl = false;
 };

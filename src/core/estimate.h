@@ -2,6 +2,7 @@
 
 #include "text/amount.h"
 
+#include <QByteArray>
 #include <QString>
 #include <array>
 #include <optional>
@@ -78,6 +79,9 @@ struct Estimate
     std::vector<EstimateLine> lines;
     // Codes of saved lines removed in the editor; the next save deletes them.
     std::vector<long> deletedLines;
+    // The digest of the stored rows as this value last read or wrote them
+    // (estimatedigest.h); empty for an estimate never stored.
+    QByteArray storedDigest;
 
     // A save whose answer to COMMIT was lost while the server stayed out of
     // reach: what it would have stored. The next save asks the server first
@@ -89,6 +93,7 @@ struct Estimate
         QString editDate;
         std::vector<std::pair<long, long>> lineCodes; // line uid, estid_code
         std::vector<long> deleted;
+        QByteArray digest; // of the rows as that save left them
     };
     std::optional<PendingSave> pending;
 

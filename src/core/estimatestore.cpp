@@ -1,9 +1,14 @@
 #include "estimatestore.h"
 
+#include "core/commitoutcome.h"
+#include "core/estimatedigest.h"
+
 #include "db/cmysql.h"
 #include "db/dbservice.h"
 #include "db/dbtransaction.h"
 #include "db/sqlredact.h"
+
+#include <mysqld_error.h>
 
 #include <QRandomGenerator>
 #include <QThread>
@@ -19,6 +24,8 @@ constexpr long kDeadlock = 1213;
 // A day holds at most 9999 serials; more attempts than this mean the day is
 // full or the server keeps refusing for another reason.
 constexpr int kSerialAttempts = 100;
+// Seconds a new serial's insert waits for a row another session holds.
+constexpr int kSerialLockWait = 1;
 
 SaveProbe &saveProbe()
 {
@@ -116,6 +123,20 @@ bool sameContent(const Estimate &stored, const Estimate &written)
     return true;
 }
 
+// The digest of the stored estimate, read outside any transaction; nothing
+// when the server cannot answer.
+std::optional<QByteArray> readDigest(long code)
+{
+    cMySQL *c = MainConnection();
+    if (!c)
+        return std::nullopt;
+    std::optional<RecordSet> master = c->query(LoadMasterSql(code), true);
+    std::optional<RecordSet> lines = master ? c->query(StoredLinesSql(code), true) : std::nullopt;
+    if (!master || !lines)
+        return std::nullopt;
+    return StoredDigest(*master, *lines);
+}
+
 // Whether the save that `pending` describes arrived: nothing when the server
 // cannot be asked. A new estimate is found by its serial; for an existing
 // one a line that save inserted exists, or one it deleted is gone, only if
@@ -140,6 +161,12 @@ std::optional<bool> pendingArrived(const Estimate &e, const Estimate::PendingSav
             return std::nullopt;
         return n.toLong() == 0;
     }
+    if (!p.digest.isEmpty()) {
+        const std::optional<QByteArray> stored = readDigest(p.code);
+        if (!stored)
+            return std::nullopt;
+        return *stored == p.digest;
+    }
     if (!written)
         return false;
     Estimate stored;
@@ -155,6 +182,8 @@ void adopt(Estimate &e, const Estimate::PendingSave &p)
     e.code = p.code;
     if (!p.serial.isEmpty())
         e.serial = p.serial;
+    if (!p.digest.isEmpty())
+        e.storedDigest = p.digest;
     for (EstimateLine &line : e.lines)
         for (const auto &[uid, code] : p.lineCodes)
             if (line.uid == uid)
@@ -202,13 +231,25 @@ std::optional<long> insertWithFreshSerial(DbTransaction &tx,
         if (!candidate)
             return std::nullopt;
         const QString sql = buildSql(*candidate);
+        // Another computer's unfinished save may hold this serial (its
+        // uncommitted row): the insert waits for that row only a moment and
+        // then takes the next number, instead of the whole lock wait.
+        if (tx.Exec(QStringLiteral("SET SESSION innodb_lock_wait_timeout = %1").arg(kSerialLockWait)) < 0)
+            return std::nullopt;
         probe(sql);
         // A deadlock rolls the whole transaction back; the insert is its
         // first write, so trying again loses nothing.
-        const Result r = tx.TryExec(sql, {kDuplicateKey, kDeadlock});
+        const Result r = tx.TryExec(sql, {kDuplicateKey, kDeadlock, ER_LOCK_WAIT_TIMEOUT});
+        const long id = r.ok() && r.rows >= 1 ? tx.InsertId() : 0;
+        if (tx.Exec(QStringLiteral("SET SESSION innodb_lock_wait_timeout = %1").arg(SiteStatementBounds().lockWait)) < 0)
+            return std::nullopt;
         if (r.ok() && r.rows >= 1) {
             *serial = *candidate;
-            return tx.InsertId();
+            return id;
+        }
+        if (r.errorNumber == ER_LOCK_WAIT_TIMEOUT) {
+            failedSerial = *candidate;
+            continue;
         }
         if (r.errorNumber == kDuplicateKey) {
             failedSerial = *candidate;
@@ -290,6 +331,7 @@ StoreResult LoadEstimate(long code, Estimate *out)
     auto v = [&master](const char *column) { return master->Fields(QLatin1String(column)).Value; };
     Estimate e;
     e.code = code;
+    e.storedDigest = StoredDigest(*master, *details);
     e.serial = v("estim_serial");
     e.date = v("estim_date");
     e.effectDate = v("estim_effectdate");
@@ -351,19 +393,27 @@ StoreResult LoadEstimate(long code, Estimate *out)
 
 StoreResult SaveEstimate(Estimate &e, const QString &userId)
 {
-    Estimate work = e;
-    if (work.pending) {
-        const std::optional<bool> arrived = pendingArrived(work, *work.pending, nullptr);
+    return SaveEstimate(e, userId, false);
+}
+
+StoreResult SaveEstimate(Estimate &e, const QString &userId, bool overwrite)
+{
+    if (e.pending) {
+        const std::optional<bool> arrived = pendingArrived(e, *e.pending, nullptr);
         if (!arrived) {
             StoreResult r;
             r.status = StoreStatus::NoConnection;
             r.errorNumber = MainConnection() ? MainConnection()->err_no() : 0;
             return r;
         }
+        // What that save stored is a fact now, whatever becomes of this one:
+        // the value itself takes it over, so that a save that is lost in
+        // turn still builds on the stored codes.
         if (*arrived)
-            adopt(work, *work.pending);
-        work.pending.reset();
+            adopt(e, *e.pending);
+        e.pending.reset();
     }
+    Estimate work = e;
     work.Recompute();
 
     DbTransaction tx;
@@ -386,9 +436,31 @@ StoreResult SaveEstimate(Estimate &e, const QString &userId)
             return failure(tx);
         work.code = *code;
         work.serial = serial;
-    } else if (exec(tx, MasterUpdateSql(work, userId, now)) < 1) {
-        tx.Fail(QString());
-        return failure(tx);
+    } else {
+        RecordSet master, lines;
+        probe(LockedMasterSql(work.code));
+        if (!tx.Query(LockedMasterSql(work.code), master) || !tx.Query(StoredLinesSql(work.code), lines))
+            return failure(tx);
+        if (master.Eof()) {
+            StoreResult r;
+            r.status = StoreStatus::NotFound;
+            return r;
+        }
+        if (overwrite) {
+            RebaseOnStored(work, lines);
+        } else if (!work.storedDigest.isEmpty() && StoredDigest(master, lines) != work.storedDigest) {
+            // Nothing is written; the transaction rolls back as this scope
+            // ends, before the window asks the user anything.
+            StoreResult r;
+            r.status = StoreStatus::Changed;
+            r.changedAt = master.Fields(QStringLiteral("estim_editdate")).Value;
+            r.changedBy = master.Fields(QStringLiteral("estim_editemp")).Value;
+            return r;
+        }
+        if (exec(tx, MasterUpdateSql(work, userId, now)) < 1) {
+            tx.Fail(QString());
+            return failure(tx);
+        }
     }
 
     std::vector<long> deleted;
@@ -415,6 +487,13 @@ StoreResult SaveEstimate(Estimate &e, const QString &userId)
         line.code = tx.InsertId();
         inserted.emplace_back(line.uid, line.code);
     }
+    // The rows as this save leaves them: what the next save compares with.
+    {
+        RecordSet master, lines;
+        if (!tx.Query(LockedMasterSql(work.code), master) || !tx.Query(StoredLinesSql(work.code), lines))
+            return failure(tx);
+        work.storedDigest = StoredDigest(master, lines);
+    }
 
     probe(QStringLiteral("COMMIT"));
     if (!tx.Commit()) {
@@ -428,10 +507,11 @@ StoreResult SaveEstimate(Estimate &e, const QString &userId)
         p.editDate = now;
         p.lineCodes = inserted;
         p.deleted = deleted;
+        p.digest = work.storedDigest;
         Estimate asked = e;
         if (isNew)
             asked.code = 0;
-        const std::optional<bool> arrived = pendingArrived(asked, p, &work);
+        const std::optional<bool> arrived = CommitLookupAllowed(tx) ? pendingArrived(asked, p, &work) : std::nullopt;
         if (!arrived) {
             e.pending = p;
             StoreResult r;
@@ -439,6 +519,7 @@ StoreResult SaveEstimate(Estimate &e, const QString &userId)
             r.retryIsSafe = true;
             r.errorNumber = tx.ErrorNumber();
             r.errorText = tx.ErrorText();
+            r.stop = tx.Stop();
             return r;
         }
         if (!*arrived)
@@ -485,7 +566,7 @@ StoreResult CopyEstimate(long source, const QString &userId, long *copy)
         if (!tx.ConnectionLost())
             return failure(tx);
         QString found;
-        if (!readValue(MasterBySerialSql(serial), &found)) {
+        if (!CommitLookupAllowed(tx) || !readValue(MasterBySerialSql(serial), &found)) {
             StoreResult r;
             r.status = StoreStatus::Unknown;
             r.errorNumber = tx.ErrorNumber();

@@ -53,8 +53,19 @@ StoreResult LoadEstimate(long code, Estimate *estimate);
 // and looks the estimate up, so the result is Done or a failure, never a
 // guess; only when the server stays unreachable is it Unknown, and then the
 // next save of the same value looks first, so that a retry never stores the
-// estimate twice.
+// estimate twice. What the next save learns of such an earlier save (its
+// codes, its serial) stays in the value whatever becomes of that save, so
+// that a chain of unknown outcomes still stores the estimate once.
+//
+// An existing estimate is compared with what the value last loaded or saved
+// (its storedDigest), inside the transaction with the master row locked:
+// when another computer saved it meanwhile, nothing is written and the
+// result is Changed (with changedAt and changedBy). With overwrite the
+// stored estimate becomes exactly this value: lines stored elsewhere and
+// missing here are deleted, lines present here but deleted elsewhere are
+// inserted anew.
 StoreResult SaveEstimate(Estimate &estimate, const QString &userId);
+StoreResult SaveEstimate(Estimate &estimate, const QString &userId, bool overwrite);
 
 // Steps of a save (its writes, COMMIT and the reads of the new serial), for
 // tests that break the connection at a chosen moment.

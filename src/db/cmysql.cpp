@@ -6,6 +6,7 @@
 #include "app/serverwait.h"
 #include "app/siteconfig.h"
 #include "db/dbtls.h"
+#include "db/sessionreaper.h"
 #include "db/sqlredact.h"
 #include "text/cp949.h"
 
@@ -19,6 +20,7 @@
 #include <mysql.h>
 #include <errmsg.h>
 #include <mysqld_error.h>
+#include <fcntl.h>
 #include <sys/socket.h>
 
 namespace {
@@ -73,6 +75,19 @@ QString PtrToText(const char *p, unsigned long length)
     return FromCP949(p, textLength(p, length));
 }
 
+// A child the program starts (the fax command, the external mail sender)
+// must not inherit the connection to the server; the library opens its
+// socket without close-on-exec.
+void closeOnExec(MYSQL *mysql)
+{
+    const my_socket fd = mysql_get_socket(mysql);
+    if (fd < 0)
+        return;
+    const int flags = ::fcntl(fd, F_GETFD);
+    if (flags >= 0)
+        ::fcntl(fd, F_SETFD, flags | FD_CLOEXEC);
+}
+
 unsigned siteSeconds(const char *key, unsigned defaultValue)
 {
     const int v = SiteInt(QStringLiteral("Database"), QString::fromLatin1(key), int(defaultValue));
@@ -81,8 +96,9 @@ unsigned siteSeconds(const char *key, unsigned defaultValue)
 
 // The connection that asks the server to stop a statement of another one.
 // It gets short bounds of its own: when the server does not answer even
-// this, the waiting connection is cut instead.
-constexpr unsigned kKillTimeout = 2;
+// this, the waiting connection is cut instead, and 취소 still ends the wait
+// within 2 s.
+constexpr unsigned kKillTimeout = 1;
 
 struct KillRequest
 {
@@ -101,12 +117,20 @@ bool sendKillQuery(const KillRequest &k)
     for (mysql_option option : {MYSQL_OPT_CONNECT_TIMEOUT, MYSQL_OPT_READ_TIMEOUT, MYSQL_OPT_WRITE_TIMEOUT})
         mysql_optionsv(m, option, &kKillTimeout);
     // The same TLS as the connection it stops: the account signs in here too.
+    AllowOnlyHashedSignIn(m);
     if (k.overNetwork)
         AskForTls(m, k.tls);
+    if (k.overNetwork && ChecksGreetingFirst(k.tls) && GreetingLacksTls(k.host, k.port, kKillTimeout)) {
+        mysql_close(m);
+        return false;
+    }
     const QByteArray sql = "KILL QUERY " + QByteArray::number(qulonglong(k.connectionId));
-    const bool ok = mysql_real_connect(m, orNull(k.host), orNull(k.user), orNull(k.password), nullptr, k.port,
-                                       orNull(k.socket), 0)
-        && !(k.tls.require && TlsCipher(m).isEmpty()) && mysql_real_query(m, sql.constData(), sql.size()) == 0;
+    const bool opened = mysql_real_connect(m, orNull(k.host), orNull(k.user), orNull(k.password), nullptr, k.port,
+                                           orNull(k.socket), 0);
+    if (opened)
+        closeOnExec(m);
+    const bool ok = opened && !(k.tls.require && TlsCipher(m).isEmpty())
+        && mysql_real_query(m, sql.constData(), sql.size()) == 0;
     mysql_close(m);
     return ok;
 }
@@ -223,34 +247,55 @@ bool cMySQL::connect()
     const QByteArray lockWait = QByteArray("SET SESSION innodb_lock_wait_timeout = ")
         + QByteArray::number(m_bounds.lockWait) + ", lock_wait_timeout = " + QByteArray::number(m_bounds.lockWait);
     mysql_optionsv(m_mysql, MYSQL_INIT_COMMAND, lockWait.constData());
+    // A session whose program died or lost it in a transaction (its
+    // serial's row held) is ended by the server, not kept for hours.
+    const QByteArray idleTransaction = IdleTransactionCommand();
+    mysql_optionsv(m_mysql, MYSQL_INIT_COMMAND, idleTransaction.constData());
     mysql_optionsv(m_mysql, MYSQL_OPT_CONNECT_TIMEOUT, &m_bounds.connect);
     mysql_optionsv(m_mysql, MYSQL_OPT_READ_TIMEOUT, &m_bounds.read);
     mysql_optionsv(m_mysql, MYSQL_OPT_WRITE_TIMEOUT, &m_bounds.write);
 
     // The account's password and every statement (the sign-in sends staff
-    // passwords) cross the network encrypted whenever the server allows it.
+    // passwords) cross the network encrypted whenever the server allows it,
+    // and the password itself never crosses at all.
+    AllowOnlyHashedSignIn(m_mysql);
     m_overNetwork = !ConnectsOverSocket(host);
     m_tls = m_overNetwork ? TlsPolicy::FromSite() : TlsPolicy();
     if (m_overNetwork)
         AskForTls(m_mysql, m_tls);
+    const bool checkGreeting = m_overNetwork && ChecksGreetingFirst(m_tls);
 
     const QByteArray h = cp(host), u = cp(user), p = cp(password), d = cp(db), s = cp(unix_socket);
+    const unsigned serverPort = port ? port : 3306;
     bool opened = false;
+    bool greetingLacksTls = false;
     const ServerWaitResult wait = WaitForServer([&] {
-        opened = mysql_real_connect(m_mysql, orNull(h), orNull(u), orNull(p), orNull(d), port ? port : 3306,
-                                    orNull(s), ClientFlags)
+        greetingLacksTls = checkGreeting && GreetingLacksTls(h, serverPort, m_bounds.connect);
+        if (greetingLacksTls)
+            return;
+        opened = mysql_real_connect(m_mysql, orNull(h), orNull(u), orNull(p), orNull(d), serverPort, orNull(s),
+                                    ClientFlags)
             != nullptr;
+        if (opened)
+            closeOnExec(m_mysql);
     });
     if (opened && !(m_tls.require && TlsCipher(m_mysql).isEmpty())) {
         m_connected = true;
         recordConnectionId();
+        m_clientHost = SessionClientHost(m_mysql);
         return true;
     }
 
     long number = wait.refused ? long(CR_COMMANDS_OUT_OF_SYNC) : long(mysql_errno(m_mysql));
     QString text = wait.refused ? waitingText() : libText(mysql_error(m_mysql));
     bool tlsRefused = number == CR_SSL_CONNECTION_ERROR;
-    if (opened) {
+    if (greetingLacksTls && !wait.refused) {
+        // Nothing was sent: the greeting alone showed a server without TLS.
+        number = CR_SSL_CONNECTION_ERROR;
+        text = NoTlsLibraryText();
+        tlsRefused = true;
+        setError(number, text);
+    } else if (opened) {
         // TLS is required and the server offered none: leave before any
         // statement travels in plain.
         mysql_close(m_mysql);
@@ -302,6 +347,7 @@ void cMySQL::Abandon()
     if (!m_connected)
         return;
     m_abandonedId = mysql_thread_id(m_mysql);
+    m_abandonedHost = m_clientHost;
     mysql_close(m_mysql);
     // A fresh, unconnected record: the wrappers keep a handle to report on.
     m_mysql = mysql_init(nullptr);
@@ -311,6 +357,7 @@ void cMySQL::Abandon()
 bool cMySQL::reconnectAndKillOld()
 {
     const unsigned long oldId = m_connected ? mysql_thread_id(m_mysql) : m_abandonedId;
+    const QByteArray oldHost = m_connected ? m_clientHost : m_abandonedHost;
     m_abandonedId = 0;
     mysql_close(m_mysql);
     m_mysql = nullptr;
@@ -327,13 +374,11 @@ bool cMySQL::reconnectAndKillOld()
     m_noErrMsg = keepNoErrMsg;
     if (!ok)
         return false;
-    if (oldId != 0) {
-        try {
-            Kill(oldId);
-        } catch (const DbError &) {
-            // Usually already gone: the server dropped it.
-        }
-    }
+    // Usually already gone (the server dropped it); ended here only while it
+    // is still this connection's old session, then waited for, so that what
+    // it committed or rolled back is settled before the next statement.
+    if (oldId != 0)
+        EndAbandonedSession(m_mysql, oldId, oldHost);
     return true;
 }
 
@@ -507,10 +552,15 @@ bool cMySQL::failedAttempt(const QString &sql, bool Silent, StatementStop stop, 
     // Over TLS the library reports a connection that broke or timed out
     // while it was read as a TLS error, and closes it as it closes a lost
     // plain one: the same lost connection, handled alike.
-    if (n == CR_SSL_CONNECTION_ERROR)
+    // Its text ("TLS/SSL error: unexpected eof while reading") would send the
+    // user after a certificate problem that is not there: the user reads
+    // what a lost plain connection says.
+    const bool lostOverTls = n == CR_SSL_CONNECTION_ERROR;
+    if (lostOverTls)
         n = CR_SERVER_LOST;
-    const QString errText = m_mysql && m_connected ? libText(mysql_error(m_mysql))
-                                                   : QStringLiteral("MySQL server has gone away");
+    const QString errText = lostOverTls ? QStringLiteral("Lost connection to server during query")
+        : m_mysql && m_connected        ? libText(mysql_error(m_mysql))
+                                        : QStringLiteral("MySQL server has gone away");
     m_affectedRows = -1;
     m_lastStop = stop;
     setError(n, errText);

@@ -168,6 +168,10 @@ private:
     TlsPolicy m_tls; // of the last connect, for the cancel connection
     StatementStop m_lastStop = StatementStop::None;
     unsigned long m_abandonedId = 0;
+    // The server's name for this session's client end, and the abandoned
+    // session's (sessionreaper.h).
+    QByteArray m_clientHost;
+    QByteArray m_abandonedHost;
 };
 
 // "Error <n> <library text>\r\n\r\n<message>" for a failed connection.

@@ -4,12 +4,72 @@
 #include "app/siteconfig.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <mysql.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <netdb.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace {
 
 constexpr unsigned long kClientSslFlag = 2048; // CLIENT_SSL in the server's capabilities
+
+// The sign-in plugins that never put the password itself on the line. Left
+// out: mysql_clear_password and dialog send it as typed, sha256_password and
+// caching_sha2_password send it in clear over TLS or encrypted with a public
+// key the server itself hands over, which a server pretending to be ours
+// can read.
+constexpr const char *kHashedSignIn = "mysql_native_password,client_ed25519";
+
+// Waits for fd until the deadline; false when it ran out or failed.
+bool waitFor(int fd, short events, const QElapsedTimer &clock, qint64 boundMs)
+{
+    for (;;) {
+        const qint64 left = boundMs - clock.elapsed();
+        if (left <= 0)
+            return false;
+        pollfd p{fd, events, 0};
+        const int n = ::poll(&p, 1, int(left));
+        if (n > 0)
+            return true;
+        if (n == 0 || errno != EINTR)
+            return false;
+    }
+}
+
+// A connected socket to one of host's addresses, or -1.
+int connectWithin(const QByteArray &host, unsigned port, const QElapsedTimer &clock, qint64 boundMs)
+{
+    addrinfo hints{};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo *found = nullptr;
+    if (::getaddrinfo(host.constData(), QByteArray::number(port).constData(), &hints, &found) != 0)
+        return -1;
+    int fd = -1;
+    for (addrinfo *a = found; a && fd < 0; a = a->ai_next) {
+        fd = ::socket(a->ai_family, a->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, a->ai_protocol);
+        if (fd < 0)
+            continue;
+        int error = 0;
+        socklen_t length = sizeof error;
+        const bool connected = ::connect(fd, a->ai_addr, a->ai_addrlen) == 0
+            || (errno == EINPROGRESS && waitFor(fd, POLLOUT, clock, boundMs)
+                && ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length) == 0 && error == 0);
+        if (!connected) {
+            ::close(fd);
+            fd = -1;
+        }
+    }
+    ::freeaddrinfo(found);
+    return fd;
+}
 
 } // namespace
 
@@ -46,6 +106,57 @@ void AskForTls(st_mysql *mysql, const TlsPolicy &policy)
         mysql_optionsv(mysql, MYSQL_OPT_SSL_CA, policy.caFile.constData());
     if (policy.verify)
         mysql_optionsv(mysql, MYSQL_OPT_SSL_VERIFY_SERVER_CERT, &on);
+}
+
+void AllowOnlyHashedSignIn(st_mysql *mysql)
+{
+    mysql_optionsv(mysql, MARIADB_OPT_RESTRICTED_AUTH, kHashedSignIn);
+}
+
+bool ChecksGreetingFirst(const TlsPolicy &policy)
+{
+    return policy.require && !policy.verify;
+}
+
+bool GreetingLacksTls(const QByteArray &host, unsigned port, unsigned timeoutSeconds)
+{
+    QElapsedTimer clock;
+    clock.start();
+    const qint64 boundMs = qint64(timeoutSeconds) * 1000;
+    const int fd = connectWithin(host, port, clock, boundMs);
+    if (fd < 0)
+        return false;
+    // The greeting: packet header (4), protocol version 10 (1), server
+    // version up to its NUL, connection id (4), scramble (8), filler (1),
+    // then the low two bytes of the capabilities. An error packet (0xFF)
+    // or anything else is left to the real connection to report.
+    QByteArray packet;
+    bool lacksTls = false;
+    for (;;) {
+        if (packet.size() >= 5) {
+            if (packet[4] != char(10))
+                break;
+            const qsizetype nul = packet.indexOf('\0', 5);
+            const qsizetype capabilities = nul < 0 ? -1 : nul + 1 + 4 + 8 + 1;
+            if (capabilities >= 0 && packet.size() >= capabilities + 2) {
+                const unsigned low = uchar(packet[capabilities]) | unsigned(uchar(packet[capabilities + 1])) << 8;
+                lacksTls = (low & kClientSslFlag) == 0;
+                break;
+            }
+        }
+        // A greeting is short; one that never ends is not a server's.
+        if (packet.size() > 4096 || !waitFor(fd, POLLIN, clock, boundMs))
+            break;
+        char buffer[512];
+        const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+        if (n < 0 && (errno == EINTR || errno == EAGAIN))
+            continue;
+        if (n <= 0)
+            break;
+        packet.append(buffer, qsizetype(n));
+    }
+    ::close(fd);
+    return lacksTls;
 }
 
 QString TlsCipher(st_mysql *mysql)

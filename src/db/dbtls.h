@@ -28,6 +28,21 @@ bool ConnectsOverSocket(const QString &host);
 // Sets the TLS options of a handle before mysql_real_connect.
 void AskForTls(st_mysql *mysql, const TlsPolicy &policy);
 
+// Lets the handle sign in only with a plugin that sends a hash of the
+// password, never the password itself (before mysql_real_connect). A server
+// that asks for another one is refused.
+void AllowOnlyHashedSignIn(st_mysql *mysql);
+
+// With TLS required but the certificate not verified, the client library
+// sends the sign-in to a server that offers no TLS before the caller can
+// refuse it. Such a connection first reads the server's greeting on a
+// connection of its own, sending nothing, and stops when TLS is not offered.
+bool ChecksGreetingFirst(const TlsPolicy &policy);
+// True only when the greeting of host:port was read and offers no TLS; a
+// server out of reach or one that answers with an error gives false, and
+// the real connection then reports why.
+bool GreetingLacksTls(const QByteArray &host, unsigned port, unsigned timeoutSeconds);
+
 // The cipher of an open connection, empty when it runs in plain.
 QString TlsCipher(st_mysql *mysql);
 

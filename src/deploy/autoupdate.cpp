@@ -51,11 +51,27 @@ bool replaceFile(const QString &from, const QString &to)
     return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
 }
 
-void reportRefused(const QString &path, const QString &why)
+constexpr qint64 kSmallFileBytes = 4096;
+
+// One message per refused program, whatever the reason.
+void reportRefused(const QString &path, ReleaseRefusal kind, const QString &why)
 {
     qWarning("refused %s: %s", qPrintable(path), qPrintable(why));
-    MsgWarn(QStringLiteral("내려받은 프로그램의 서명을 확인할 수 없어 설치하지 않았습니다.\n\n")
-            + QFileInfo(path).fileName());
+    if (kind == ReleaseRefusal::Release)
+        MsgWarn(QStringLiteral("업데이트 서버의 프로그램이 지금 쓰는 것보다 새 버전이 아니거나 서명된 배포 정보와 맞지 않아 "
+                               "설치하지 않았습니다.\n\n")
+                + QFileInfo(path).fileName());
+    else
+        MsgWarn(QStringLiteral("내려받은 프로그램의 서명을 확인할 수 없어 설치하지 않았습니다.\n\n")
+                + QFileInfo(path).fileName());
+}
+
+// The release number of an installed companion program, 0 when unknown.
+long long localRelease(const QString &path)
+{
+    if (!QFileInfo::exists(path))
+        return 0;
+    return GetFileVer(path, true, true).section(u'.', -1).toLongLong();
 }
 
 } // namespace
@@ -116,58 +132,123 @@ bool DownloadFile(const QString &address, const QString &path)
     return download(DownloadRequest(ReadDeployConfig(), address), path);
 }
 
-bool VerifyProgram(const QString &path, QString *error)
+QString SignaturePath(const QString &path)
 {
-    return VerifyFileSignature(path, path + QStringLiteral(".sig"), ReadDeployConfig().publicKey, error);
+    return path + QStringLiteral(".sig");
 }
 
-bool DownloadProgram(const QString &address, const QString &path, bool keepSignature, bool *signatureFailed)
+QString ManifestPath(const QString &path)
 {
-    if (signatureFailed)
-        *signatureFailed = false;
+    return path + QStringLiteral("_manifest.txt");
+}
+
+QString ManifestSignaturePath(const QString &path)
+{
+    return ManifestPath(path) + QStringLiteral(".sig");
+}
+
+void RemoveWaitingRelease(const QString &path)
+{
+    for (const QString &file : {path, SignaturePath(path), ManifestPath(path), ManifestSignaturePath(path)})
+        QFile::remove(file);
+}
+
+namespace {
+
+QByteArray readSmall(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.read(kSmallFileBytes) : QByteArray();
+}
+
+bool writeWhole(const QString &path, const QByteArray &bytes)
+{
+    QSaveFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size() && f.commit();
+}
+
+// A signature or a manifest: a few lines, bounded.
+HttpReply fetchSmall(const DeployConfig &config, const QString &address)
+{
+    HttpRequest request = TextRequest(config, address);
+    request.limitBytes = kSmallFileBytes;
+    return HttpGet(request);
+}
+
+QString fetchFailure(const HttpReply &reply, const char *what)
+{
+    if (!reply.answered())
+        return QStringLiteral("%1 not fetched: %2").arg(QLatin1String(what), reply.error);
+    return QStringLiteral("no %1 on the server (status %2)").arg(QLatin1String(what)).arg(reply.status);
+}
+
+} // namespace
+
+ReleaseRefusal VerifyRelease(const QString &path, const QString &name, long long minRelease, QString *error)
+{
+    const QString publicKey = ReadDeployConfig().publicKey;
+    if (!VerifyFileSignature(path, SignaturePath(path), publicKey, error))
+        return ReleaseRefusal::Signature;
+    if (!QFileInfo::exists(ManifestPath(path))) {
+        if (error)
+            *error = QStringLiteral("no release manifest");
+        return ReleaseRefusal::Release;
+    }
+    if (!VerifyReleaseManifest(path, readSmall(ManifestPath(path)), readSmall(ManifestSignaturePath(path)), name,
+                               minRelease, publicKey, error))
+        return ReleaseRefusal::Release;
+    return ReleaseRefusal::None;
+}
+
+bool DownloadProgram(const QString &address, const QString &path, const QString &name, long long minRelease,
+                     bool keepSignature, ReleaseRefusal *refusal)
+{
+    auto refused = [&](ReleaseRefusal kind, const QString &part, const QString &why) {
+        QFile::remove(part);
+        if (refusal)
+            *refusal = kind;
+        qWarning("%s: %s", qPrintable(address), qPrintable(why));
+        return false;
+    };
+    if (refusal)
+        *refusal = ReleaseRefusal::None;
     const DeployConfig config = ReadDeployConfig();
     const QString part = path + QStringLiteral(".part");
     const HttpReply program = HttpGetToFile(DownloadRequest(config, address), part);
-    if (!program.ok()) {
-        QFile::remove(part);
-        return false;
-    }
-    HttpRequest sigRequest = TextRequest(config, address + QStringLiteral(".sig"));
-    sigRequest.maxBytes = 4096;
-    const HttpReply signature = HttpGet(sigRequest);
-    QFile file(part);
+    if (!program.ok())
+        return refused(ReleaseRefusal::Transfer, part, program.error);
+
+    const HttpReply signature = fetchSmall(config, SignaturePath(address));
+    if (!signature.ok())
+        return refused(ReleaseRefusal::Signature, part, fetchFailure(signature, "signature"));
     QString why;
-    bool verified = false;
-    if (!signature.answered()) {
-        why = QStringLiteral("signature not fetched: ") + signature.error;
-    } else if (signature.status != 200) {
-        why = QStringLiteral("no signature on the server (status %1)").arg(signature.status);
-    } else if (!file.open(QIODevice::ReadOnly)) {
-        why = file.errorString();
-    } else {
-        verified = VerifyDetachedSignature(file.readAll(), signature.body, config.publicKey, &why);
-        file.close();
+    {
+        QFile file(part);
+        if (!file.open(QIODevice::ReadOnly))
+            return refused(ReleaseRefusal::Transfer, part, file.errorString());
+        if (!VerifyDetachedSignature(file.readAll(), signature.body, config.publicKey, &why))
+            return refused(ReleaseRefusal::Signature, part, why);
     }
-    if (!verified) {
-        QFile::remove(part);
-        if (signatureFailed)
-            *signatureFailed = true;
-        qWarning("%s: %s", qPrintable(address), qPrintable(why));
-        return false;
+
+    const HttpReply manifest = fetchSmall(config, ManifestPath(address));
+    const HttpReply manifestSig = manifest.ok() ? fetchSmall(config, ManifestSignaturePath(address)) : HttpReply();
+    if (!manifest.ok())
+        return refused(ReleaseRefusal::Release, part, fetchFailure(manifest, "release manifest"));
+    if (!manifestSig.ok())
+        return refused(ReleaseRefusal::Release, part, fetchFailure(manifestSig, "release manifest signature"));
+    if (!VerifyReleaseManifest(part, manifest.body, manifestSig.body, name, minRelease, config.publicKey, &why))
+        return refused(ReleaseRefusal::Release, part, why);
+
+    if (keepSignature
+        && (!writeWhole(SignaturePath(path), signature.body) || !writeWhole(ManifestPath(path), manifest.body)
+            || !writeWhole(ManifestSignaturePath(path), manifestSig.body))) {
+        RemoveWaitingRelease(path);
+        return refused(ReleaseRefusal::Transfer, part, QStringLiteral("cannot keep the signature beside ") + path);
     }
-    if (keepSignature) {
-        QSaveFile sig(path + QStringLiteral(".sig"));
-        if (!sig.open(QIODevice::WriteOnly) || sig.write(signature.body) != signature.body.size() || !sig.commit()) {
-            QFile::remove(part);
-            return false;
-        }
-    }
-    file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup
-                        | QFile::ReadOther | QFile::ExeOther);
-    if (!replaceFile(part, path)) {
-        QFile::remove(part);
-        return false;
-    }
+    QFile::setPermissions(part, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
+                                    | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
+    if (!replaceFile(part, path))
+        return refused(ReleaseRefusal::Transfer, part, QStringLiteral("cannot put the program in place"));
     return true;
 }
 
@@ -219,17 +300,20 @@ bool AutoUpdaterSelfUpdate(const QString &folder)
     if (number(localVersion).value_or(0) >= std::round(*serverVersion))
         return true;
 
-    bool refused = false;
-    if (!DownloadProgram(base + checker, checkerPath, false, &refused)) {
-        if (refused)
-            reportRefused(checkerPath, QStringLiteral("bad signature"));
+    // The release number above is unsigned: the manifest must name a newer
+    // checker, and a file changer no older than the one here.
+    ReleaseRefusal refusal = ReleaseRefusal::None;
+    const long long localChecker = number(localVersion).value_or(0);
+    if (!DownloadProgram(base + checker, checkerPath, checker, localChecker + 1, false, &refusal)) {
+        if (refusal != ReleaseRefusal::Transfer)
+            reportRefused(checkerPath, refusal, QStringLiteral("version checker refused"));
         return false;
     }
     const QString changer = QString::fromLatin1(kFileChangerName);
     const QString changerPath = inFolder(folder, changer);
-    if (!DownloadProgram(base + changer, changerPath, false, &refused)) {
-        if (refused)
-            reportRefused(changerPath, QStringLiteral("bad signature"));
+    if (!DownloadProgram(base + changer, changerPath, changer, localRelease(changerPath), false, &refusal)) {
+        if (refusal != ReleaseRefusal::Transfer)
+            reportRefused(changerPath, refusal, QStringLiteral("file changer refused"));
         return false;
     }
     return true;
@@ -257,21 +341,41 @@ UpdateResult RunAutoUpdate(bool bSkip, const UpdateContext &context)
     checker.setWorkingDirectory(context.folder);
     checker.setProcessChannelMode(QProcess::ForwardedChannels);
     checker.start();
-    if (checker.waitForStarted(5000) && !checker.waitForFinished(ReadDeployConfig().checkerTimeoutMs)) {
-        qWarning("the version checker did not end in time");
-        checker.kill();
-        checker.waitForFinished(5000);
+    bool checkerEnded = false;
+    if (checker.waitForStarted(5000)) {
+        checkerEnded = checker.waitForFinished(ReadDeployConfig().checkerTimeoutMs);
+        if (!checkerEnded) {
+            qWarning("the version checker did not end in time");
+            checker.kill();
+            checker.waitForFinished(5000);
+        }
     }
 
     const QString newName = QStringLiteral("New_") + context.exeName;
     const QString newPath = inFolder(context.folder, newName);
+    if (checkerEnded && checker.exitStatus() == QProcess::NormalExit
+        && checker.exitCode() == kCheckerRefusedRelease && !QFileInfo::exists(newPath)) {
+        reportRefused(newPath, ReleaseRefusal::Release, QStringLiteral("refused by the version checker"));
+        return UpdateResult::Continue;
+    }
     if (!QFileInfo::exists(newPath))
         return UpdateResult::Continue;
+    // A checker of an earlier release leaves no manifest: fetch it here.
+    if (!QFileInfo::exists(ManifestPath(newPath))) {
+        const DeployConfig config = ReadDeployConfig();
+        const QString address = GetUpdateBaseURL() + QString::fromLatin1(QUrl::toPercentEncoding(context.exeName));
+        const HttpReply manifest = fetchSmall(config, ManifestPath(address));
+        const HttpReply signature = manifest.ok() ? fetchSmall(config, ManifestSignaturePath(address)) : HttpReply();
+        if (manifest.ok() && signature.ok()) {
+            writeWhole(ManifestPath(newPath), manifest.body);
+            writeWhole(ManifestSignaturePath(newPath), signature.body);
+        }
+    }
     QString why;
-    if (!VerifyProgram(newPath, &why)) {
-        QFile::remove(newPath);
-        QFile::remove(newPath + QStringLiteral(".sig"));
-        reportRefused(newPath, why);
+    const ReleaseRefusal refusal = VerifyRelease(newPath, context.exeName, context.revision + 1, &why);
+    if (refusal != ReleaseRefusal::None) {
+        RemoveWaitingRelease(newPath);
+        reportRefused(newPath, refusal, why);
         return UpdateResult::Continue;
     }
 

@@ -54,16 +54,41 @@ QString DownloadText(const QString &address);
 // arrived; true on success.
 bool DownloadFile(const QString &address, const QString &path);
 
-// Downloads a program and its signature (address + ".sig"), checks them
-// against the release key and only then puts the program in place,
-// executable. With keepSignature the signature is kept as path + ".sig".
-// False (and nothing changed at path) on any failure; signatureFailed tells a
-// refused program from a failed transfer.
-bool DownloadProgram(const QString &address, const QString &path, bool keepSignature = false,
-                     bool *signatureFailed = nullptr);
+// Why a program was not put in place.
+enum class ReleaseRefusal
+{
+    None,
+    Transfer,  // not downloaded (server, network, size bound)
+    Signature, // the program's signature is missing or wrong
+    Release,   // its signed release manifest is missing, names another
+               // program or file, or a release older than asked for
+};
 
-// True when the file at path carries a valid signature in path + ".sig".
-bool VerifyProgram(const QString &path, QString *error = nullptr);
+// Exit code of the version checker when the release on the server was
+// refused for its manifest; nothing was left in the folder.
+inline constexpr int kCheckerRefusedRelease = 4;
+
+// The files kept beside a waiting or downloaded program.
+QString SignaturePath(const QString &path);
+QString ManifestPath(const QString &path);
+QString ManifestSignaturePath(const QString &path);
+
+// Downloads a program, its signature (address + ".sig") and its release
+// manifest (address + "_manifest.txt" and its ".sig"), checks them against
+// the release key - the manifest must name name, the program's digest and a
+// release of at least minRelease - and only then puts the program in place,
+// executable. With keepSignature the signature and the manifest are kept
+// beside it. False (and nothing changed at path) on any failure, with the
+// kind in refusal.
+bool DownloadProgram(const QString &address, const QString &path, const QString &name, long long minRelease,
+                     bool keepSignature = false, ReleaseRefusal *refusal = nullptr);
+
+// Checks the file at path with the signature and manifest kept beside it
+// (see DownloadProgram): None when it is release minRelease or later of name.
+ReleaseRefusal VerifyRelease(const QString &path, const QString &name, long long minRelease, QString *error = nullptr);
+
+// Removes a waiting program with its signature and manifest.
+void RemoveWaitingRelease(const QString &path);
 
 // The release record of a program: its "FileVersion" as "--version" prints
 // it (the last word of the first line). normalise keeps it whole with the

@@ -26,6 +26,8 @@ DeployConfig ReadDeployConfig()
     c.requestTimeoutMs = seconds(QStringLiteral("RequestTimeout"), 5);
     c.downloadTimeoutMs = seconds(QStringLiteral("DownloadTimeout"), 300);
     c.checkerTimeoutMs = seconds(QStringLiteral("CheckerTimeout"), 120);
+    const int maxMB = SiteInt(deploy, QStringLiteral("MaxDownloadMB"), 64);
+    c.maxDownloadBytes = qint64(maxMB > 0 ? maxMB : 64) * 1024 * 1024;
     return c;
 }
 
@@ -44,5 +46,6 @@ HttpRequest DownloadRequest(const DeployConfig &config, const QString &url)
     HttpRequest r = TextRequest(config, url);
     r.timeoutMs = config.downloadTimeoutMs;
     r.stallTimeoutMs = config.requestTimeoutMs;
+    r.limitBytes = config.maxDownloadBytes;
     return r;
 }

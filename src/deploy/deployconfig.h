@@ -18,12 +18,13 @@ struct DeployConfig
     int requestTimeoutMs = 5000;    // a text request (server list, release number, host file)
     int downloadTimeoutMs = 300000; // one program download in all
     int checkerTimeoutMs = 120000;  // the wait for the version checker
+    qint64 maxDownloadBytes = 64LL * 1024 * 1024; // the largest program download
 };
 
 DeployConfig ReadDeployConfig();
 
 // A GET request for a small text with the configured bounds.
 HttpRequest TextRequest(const DeployConfig &config, const QString &url);
-// A GET request for a program download: bounded in all, and a server that
-// falls silent costs no more than a text request.
+// A GET request for a program download: bounded in time and size, and a
+// server that falls silent costs no more than a text request.
 HttpRequest DownloadRequest(const DeployConfig &config, const QString &url);

@@ -1,5 +1,7 @@
 #include "httpget.h"
 
+#include "app/curlcloexec.h"
+
 #include <QFile>
 
 #include <curl/curl.h>
@@ -13,8 +15,10 @@ struct Sink
     QByteArray *buffer = nullptr;
     QFile *file = nullptr;
     qint64 maxBytes = -1;
+    qint64 limitBytes = -1;
     qint64 received = 0;
     bool full = false;       // stopped on purpose after maxBytes
+    bool tooLarge = false;   // stopped at limitBytes
     bool writeFailed = false;
 };
 
@@ -22,6 +26,12 @@ size_t onData(char *data, size_t size, size_t count, void *user)
 {
     auto *sink = static_cast<Sink *>(user);
     qint64 n = qint64(size * count);
+    // Nothing past the bound is kept: an endless answer costs no more
+    // memory or disk than the bound.
+    if (sink->limitBytes >= 0 && sink->received + n > sink->limitBytes) {
+        sink->tooLarge = true;
+        return 0;
+    }
     if (sink->maxBytes >= 0 && sink->received + n >= sink->maxBytes) {
         n = sink->maxBytes - sink->received;
         sink->full = true;
@@ -53,6 +63,7 @@ HttpReply perform(const HttpRequest &request, Sink &sink)
         reply.error = QStringLiteral("curl_easy_init failed");
         return reply;
     }
+    curl_easy_setopt(curl, CURLOPT_SOCKOPTFUNCTION, CurlSocketCloseOnExec);
     const QByteArray url = request.url.toUtf8();
     const QByteArray caFile = request.caFile.toLocal8Bit();
     char errorText[CURL_ERROR_SIZE] = {};
@@ -70,6 +81,8 @@ HttpReply perform(const HttpRequest &request, Sink &sink)
         curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
         curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, long((request.stallTimeoutMs + 999) / 1000));
     }
+    if (request.limitBytes >= 0)
+        curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(request.limitBytes));
     curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
@@ -86,7 +99,10 @@ HttpReply perform(const HttpRequest &request, Sink &sink)
     const CURLcode code = curl_easy_perform(curl);
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &reply.status);
     const bool stoppedOnPurpose = code == CURLE_WRITE_ERROR && sink.full && !sink.writeFailed;
-    if (code != CURLE_OK && !stoppedOnPurpose) {
+    if (sink.tooLarge || code == CURLE_FILESIZE_EXCEEDED) {
+        reply.failure = HttpReply::Failure::TooLarge;
+        reply.error = QStringLiteral("the answer is larger than %1 bytes").arg(request.limitBytes);
+    } else if (code != CURLE_OK && !stoppedOnPurpose) {
         reply.failure = reply.status == 0 ? HttpReply::Failure::Open : HttpReply::Failure::Read;
         reply.error = QString::fromLocal8Bit(errorText[0] ? errorText : curl_easy_strerror(code));
     }
@@ -103,6 +119,7 @@ HttpReply HttpGet(const HttpRequest &request)
     Sink sink;
     sink.buffer = &body;
     sink.maxBytes = request.maxBytes;
+    sink.limitBytes = request.limitBytes;
     HttpReply reply = perform(request, sink);
     reply.body = std::move(body);
     return reply;
@@ -120,6 +137,7 @@ HttpReply HttpGetToFile(const HttpRequest &request, const QString &path)
     Sink sink;
     sink.file = &file;
     sink.maxBytes = request.maxBytes;
+    sink.limitBytes = request.limitBytes;
     HttpReply reply = perform(request, sink);
     if (!file.flush() && reply.answered()) {
         reply.failure = HttpReply::Failure::Read;

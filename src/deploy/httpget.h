@@ -13,6 +13,7 @@ struct HttpRequest
     int timeoutMs = 5000;      // the whole request, connecting included
     int stallTimeoutMs = 0;    // > 0: give up when no byte arrives for this long
     qint64 maxBytes = -1;      // read at most this many bytes of the body
+    qint64 limitBytes = -1;    // a longer body is a failure (TooLarge), ended at the bound
     QByteArray userAgent;
     bool noCache = false;      // ask every cache on the way to go to the server
     QString caFile;            // extra trusted certificates (PEM), optional
@@ -20,8 +21,10 @@ struct HttpRequest
 
 struct HttpReply
 {
-    enum class Failure { None, Init, Open, Read };
-    Failure failure = Failure::None; // Open: no answer at all; Read: the answer broke off
+    enum class Failure { None, Init, Open, Read, TooLarge };
+    // Open: no answer at all; Read: the answer broke off; TooLarge: longer
+    // than the request's limitBytes
+    Failure failure = Failure::None;
     long status = 0;                  // HTTP status; 0 when none arrived
     QByteArray body;
     QString error;                    // libcurl's description of the failure

@@ -107,7 +107,9 @@ bool RefreshServerAddresses(const QString &userName)
     if (!userName.isEmpty())
         url += separator + QStringLiteral("user=") + encoded(userName);
 
-    const HttpReply reply = HttpGet(TextRequest(config, url));
+    HttpRequest request = TextRequest(config, url);
+    request.limitBytes = kServerListLimitBytes;
+    const HttpReply reply = HttpGet(request);
     if (!reply.ok())
         return false;
     const std::optional<JsonValue> answer = JSONParse(QString::fromUtf8(reply.body));
@@ -172,7 +174,8 @@ QString GetFTPIP(const QString &fileName)
     switch (reply.failure) {
     case HttpReply::Failure::Init: MsgPlain(QStringLiteral("InternetOpen() 실패!")); return QString();
     case HttpReply::Failure::Open: MsgPlain(QStringLiteral("InternetOpenUrl() 실패!")); return QString();
-    case HttpReply::Failure::Read: MsgPlain(QStringLiteral("InternetReadFile() 실패!")); return QString();
+    case HttpReply::Failure::Read:
+    case HttpReply::Failure::TooLarge: MsgPlain(QStringLiteral("InternetReadFile() 실패!")); return QString();
     case HttpReply::Failure::None: break;
     }
     // A status other than 200 is the server's refusal, not the file.

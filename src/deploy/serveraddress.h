@@ -9,6 +9,10 @@
 // The stored list's file name in the program folder.
 inline constexpr const char *kServerListFile = "server_address_setting.json";
 
+// The largest answer the address checker may send (a list of a few servers
+// is a few hundred bytes); a longer one is not read to its end.
+inline constexpr qint64 kServerListLimitBytes = 1024 * 1024;
+
 // Names the program looks up.
 QString UpdateServerName();      // "자동업데이트_런처"
 QString InhouseDBServerName();   // "사내메신저DB서버"
@@ -16,7 +20,7 @@ QString MailSenderServerName();  // "메일발신주소"
 
 // Asks the address checker (with the stored list's version and the user name)
 // and, when it answers success with a list, replaces the stored file. True
-// when the checker answered with status 200. A stored file that is not JSON
+// when the checker answered with status 200 within the size bound. A stored file that is not JSON
 // counts as no file; an answer without a list leaves the file alone.
 bool RefreshServerAddresses(const QString &userName);
 

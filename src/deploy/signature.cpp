@@ -72,3 +72,96 @@ bool VerifyFileSignature(const QString &path, const QString &signaturePath, cons
         return fail(error, QStringLiteral("no signature: ") + sigFile.errorString());
     return VerifyDetachedSignature(file.readAll(), sigFile.read(4096), publicKey, error);
 }
+
+std::optional<ReleaseManifest> ParseReleaseManifest(const QByteArray &text)
+{
+    ReleaseManifest m;
+    bool haveName = false, haveRelease = false, haveDigest = false;
+    for (QByteArray line : text.split('\n')) {
+        if (line.endsWith('\r'))
+            line.chop(1);
+        if (line.isEmpty())
+            continue;
+        const qsizetype eq = line.indexOf('=');
+        if (eq <= 0)
+            return std::nullopt;
+        const QByteArray key = line.left(eq);
+        const QByteArray value = line.mid(eq + 1);
+        bool *seen = key == "name" ? &haveName : key == "release" ? &haveRelease : key == "sha256" ? &haveDigest : nullptr;
+        if (!seen || *seen)
+            return std::nullopt;
+        *seen = true;
+        if (key == "name") {
+            m.name = QString::fromUtf8(value);
+            if (m.name.isEmpty())
+                return std::nullopt;
+        } else if (key == "release") {
+            bool ok = false;
+            m.release = value.toLongLong(&ok);
+            if (!ok || m.release < 0 || value.startsWith('+'))
+                return std::nullopt;
+        } else {
+            m.sha256 = value.toLower();
+            if (m.sha256.size() != 2 * crypto_hash_sha256_BYTES
+                || QByteArray::fromHex(m.sha256).toHex() != m.sha256)
+                return std::nullopt;
+        }
+    }
+    if (!haveName || !haveRelease || !haveDigest)
+        return std::nullopt;
+    return m;
+}
+
+QByteArray ReleaseManifestText(const ReleaseManifest &manifest)
+{
+    return "name=" + manifest.name.toUtf8() + "\nrelease=" + QByteArray::number(manifest.release) + "\nsha256="
+        + manifest.sha256 + "\n";
+}
+
+QByteArray FileSha256(const QString &path)
+{
+    if (sodium_init() < 0)
+        return {};
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    crypto_hash_sha256_state state;
+    crypto_hash_sha256_init(&state);
+    QByteArray chunk(1 << 16, Qt::Uninitialized);
+    for (;;) {
+        const qint64 n = file.read(chunk.data(), chunk.size());
+        if (n < 0)
+            return {};
+        if (n == 0)
+            break;
+        crypto_hash_sha256_update(&state, reinterpret_cast<const unsigned char *>(chunk.constData()),
+                                  static_cast<unsigned long long>(n));
+    }
+    unsigned char digest[crypto_hash_sha256_BYTES];
+    crypto_hash_sha256_final(&state, digest);
+    return QByteArray(reinterpret_cast<const char *>(digest), sizeof digest).toHex();
+}
+
+bool VerifyReleaseManifest(const QString &path, const QByteArray &manifest, const QByteArray &signature,
+                           const QString &name, long long minRelease, const QString &publicKey, QString *error,
+                           long long *release)
+{
+    QString why;
+    if (!VerifyDetachedSignature(manifest, signature, publicKey, &why))
+        return fail(error, QStringLiteral("release manifest: ") + why);
+    const std::optional<ReleaseManifest> m = ParseReleaseManifest(manifest);
+    if (!m)
+        return fail(error, QStringLiteral("release manifest is malformed"));
+    if (release)
+        *release = m->release;
+    if (m->name != name)
+        return fail(error, QStringLiteral("the release manifest is for %1, not %2").arg(m->name, name));
+    const QByteArray digest = FileSha256(path);
+    if (digest.isEmpty())
+        return fail(error, QStringLiteral("cannot read ") + path);
+    if (digest != m->sha256)
+        return fail(error, QStringLiteral("the release manifest names another file"));
+    if (m->release < minRelease)
+        return fail(error, QStringLiteral("release %1 is older than %2").arg(m->release).arg(minRelease));
+    return true;
+}

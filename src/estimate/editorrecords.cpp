@@ -82,6 +82,8 @@ SupplierPreset LoadSupplierPreset()
     p.name = SiteValue(s, QStringLiteral("Name"));
     p.captain = SiteValue(s, QStringLiteral("Captain"));
     p.address = SiteValue(s, QStringLiteral("Address"));
+    p.uptae = SiteValue(s, QStringLiteral("Uptae"));
+    p.jongmok = SiteValue(s, QStringLiteral("Jongmok"));
     p.tel1 = SiteValue(s, QStringLiteral("Tel1"));
     p.tel2 = SiteValue(s, QStringLiteral("Tel2"));
     p.accountLine = QStringLiteral("▣ 결제계좌 : ") + SiteValue(s, QStringLiteral("Bank")) + QLatin1Char(' ')

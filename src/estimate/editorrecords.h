@@ -61,6 +61,7 @@ int FirstMissingField(const EditorFields &fields);
 struct SupplierPreset
 {
     QString regNo, name, captain, address;
+    QString uptae, jongmok; // business type and item ("업태", "종목")
     QString tel1, tel2;
     QString accountLine; // "▣ 결제계좌 : bank account [예금주:holder]"
     QString slogan;

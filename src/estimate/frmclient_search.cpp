@@ -59,11 +59,13 @@ FrmClient_Search::FrmClient_Search(QWidget *parent) : QDialog(parent)
     connect(btnSel, &QPushButton::clicked, this, [this] { ChoiceValue(spList->ActiveRow()); });
     connect(btnClose, &QPushButton::clicked, this, &QDialog::reject);
     connect(spList, &SpreadGrid::DblClick, this, [this](int, int row) { ChoiceValue(row); });
-    connect(spList, &SpreadGrid::KeyDown, this, [this](int &keyCode, int) {
+    connect(spList, &SpreadGrid::KeyDown, this, [this](int &keyCode, int shift) {
         if (keyCode == 13) {
             keyCode = 0;
             ChoiceValue(spList->ActiveRow());
+            return;
         }
+        SpreadShortcutKeyDown(spList, keyCode, shift);
     });
     connect(spList, &SpreadGrid::MouseUp, this, [this](int button, int, int, int) {
         if (button == 2)

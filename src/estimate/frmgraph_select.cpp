@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QVBoxLayout>
 
 namespace {
@@ -109,6 +110,19 @@ FrmGraph_Select *FrmGraph_Select::ShowModeless(QWidget *owner)
     if (!selector()) {
         selector() = new FrmGraph_Select(owner);
         selector()->setAttribute(Qt::WA_DeleteOnClose);
+        // A window of its own is placed by the window manager, often at the
+        // screen's corner, far from the list it belongs to: it opens centred
+        // over its owner, as a dialog does, and stays on the owner's screen.
+        if (owner) {
+            QRect frame(QPoint(), selector()->size());
+            frame.moveCenter(owner->frameGeometry().center());
+            if (const QScreen *screen = owner->screen()) {
+                const QRect available = screen->availableGeometry();
+                frame.moveLeft(qBound(available.left(), frame.left(), qMax(available.left(), available.right() - frame.width())));
+                frame.moveTop(qBound(available.top(), frame.top(), qMax(available.top(), available.bottom() - frame.height())));
+            }
+            selector()->move(frame.topLeft());
+        }
     }
     FormFocus(selector());
     return selector();

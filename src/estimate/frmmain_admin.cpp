@@ -268,10 +268,7 @@ void FrmMain_Admin::Form_Load()
 {
     // Default placement: 15300 x 9195 twips at the top-left corner.
     setGeometry(0, 0, 15300 / kTwipsPerPixel, 9195 / kTwipsPerPixel);
-    const QStringList version = QStringLiteral(ORVIN_VERSION).split(QLatin1Char('.'));
-    setWindowTitle(QStringLiteral("사내견적서") + QStringLiteral(" Ver.") + version.value(0, QStringLiteral("0"))
-                   + QLatin1Char('.') + version.value(1, QStringLiteral("0")) + QLatin1Char('.')
-                   + version.value(2, QStringLiteral("0")) + QStringLiteral(" (HOST: ") + g_sInhouseDBHost
+    setWindowTitle(QStringLiteral("사내견적서") + VersionCaption(QStringLiteral(ORVIN_VERSION)) + QStringLiteral(" (HOST: ") + g_sInhouseDBHost
                    + QStringLiteral(")") + QStringLiteral(" [") + g_sUserName + QStringLiteral("]"));
     ApplyFormStyle(this, true);
     const bool hadLayout = FormIniExists(objectName());

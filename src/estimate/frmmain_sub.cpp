@@ -7,6 +7,7 @@
 #include "controls/daterules.h"
 #include "controls/hcdateadv.h"
 #include "controls/hctext.h"
+#include "core/estimatedigest.h"
 #include "core/estimaterecords.h"
 #include "core/estimatestore.h"
 #include "estimate/frmclient_search.h"
@@ -31,6 +32,8 @@ namespace {
 const QString kConfig = QStringLiteral("Config");
 const QString kSupplier = QStringLiteral("공급자");
 const QString kEstimate = QStringLiteral("견적서");
+const QString kNoDefaults = QStringLiteral("데이터베이스 서버에 접속할 수 없어 견적서의 기본값을 불러오지 못했습니다.");
+const QString kReopen = QStringLiteral("서버에 다시 연결되면 이 창을 닫고 다시 열어 주세요.");
 
 // Supplier fields txtData(7) .. txtData(14): the options key each one takes
 // its fallback from and the per-user setting that wins over it.
@@ -136,8 +139,15 @@ void FrmMain_Sub::ClearInput()
 void FrmMain_Sub::LoadDefaults()
 {
     std::map<QString, QString> options;
-    if (const Result read = EstimateStore::ReadOptions(options); !read.ok())
-        MsgPlain(read.Reason());
+    // Without the server the window says so once, in its own words, and its
+    // save says why it cannot save.
+    const Result read = EstimateStore::ReadOptions(options);
+    m_defaultsMissing = !read.ok();
+    if (m_defaultsMissing) {
+        MsgInfo(read.status == ResultStatus::NoConnection ? kNoDefaults + QStringLiteral("\r\n\r\n") + kReopen
+                                                           : read.Reason());
+        return;
+    }
     for (const auto &[name, value] : options) {
         for (const SupplierField &f : kSupplierFields)
             if (name == QLatin1String(f.optionKey))
@@ -161,8 +171,8 @@ void FrmMain_Sub::AutoFill()
     txtData[8]->SetText(preset.name);
     txtData[9]->SetText(preset.captain);
     txtData[10]->SetText(preset.address);
-    txtData[11]->SetText(QStringLiteral("소매"));
-    txtData[12]->SetText(QStringLiteral("소프트웨어"));
+    txtData[11]->SetText(preset.uptae);
+    txtData[12]->SetText(preset.jongmok);
     txtData[26]->SetText(preset.accountLine);
     txtData[13]->SetText(g_nUserRegion == 1 ? preset.tel1 : preset.tel2);
     txtData[14]->SetText(g_sUserName);
@@ -390,11 +400,20 @@ bool FrmMain_Sub::SaveEstimate()
         spList->SetFocus();
         return false;
     }
-    const Result r = EstimateStore::SaveEstimate(e, g_sUserID);
+    StoreResult r = EstimateStore::SaveEstimate(e, g_sUserID);
+    if (r.status == StoreStatus::Changed) {
+        // Nothing was written and no lock is held while the user decides.
+        if (MsgYesNo(ChangedQuestionText(r.changedAt, r.changedBy)) == MsgAnswer::Yes) {
+            reloadStored();
+            return false;
+        }
+        r = EstimateStore::SaveEstimate(e, g_sUserID, true);
+    }
     if (!r.ok()) {
-        // The window keeps every input; what the store learnt about a save
-        // whose outcome is open travels with the stored value.
-        m_estimate.pending = e.pending;
+        // The window keeps every input; what the store learnt about earlier
+        // saves whose outcome was open (codes, serial, a save still open)
+        // travels with the stored value and the grid.
+        takeOverKnown(e);
         MsgInfo(StoreFailureText(r, kNotSavedText));
         return false;
     }
@@ -406,6 +425,37 @@ bool FrmMain_Sub::SaveEstimate()
     lblVatNotice->hide();
     ShowFloatMsg(QStringLiteral("자료가 저장되었습니다."), 500);
     return true;
+}
+
+void FrmMain_Sub::takeOverKnown(const Estimate &e)
+{
+    m_estimate.pending = e.pending;
+    m_estimate.code = e.code;
+    m_estimate.serial = e.serial;
+    m_estimate.deletedLines = e.deletedLines;
+    m_estimate.storedDigest = e.storedDigest;
+    if (!e.serial.isEmpty())
+        txtData[0]->SetText(e.serial);
+    for (int row = 1; row <= spList->MaxRows() && size_t(row) <= m_rowUids.size(); ++row)
+        for (const EstimateLine &l : e.lines)
+            if (l.uid == m_rowUids[size_t(row - 1)] && l.code != 0)
+                spList->SetText(ItemColCode, row, QString::number(l.code));
+}
+
+void FrmMain_Sub::reloadStored()
+{
+    const QByteArray before = m_estimate.storedDigest;
+    m_estimate.storedDigest.clear();
+    LoadEstimate();
+    if (m_estimate.storedDigest.isEmpty()) {
+        m_estimate.storedDigest = before; // not loaded; LoadEstimate has said why
+        return;
+    }
+    // The list's row shows what is stored now, too.
+    emit Saved(m_estimate.code, m_eUpdateMode);
+    m_eUpdateMode = 2;
+    for (QPushButton *b : {btnPrint, btnImage, btnReceipt})
+        b->setEnabled(true);
 }
 
 bool FrmMain_Sub::saveAndAnnounce()
@@ -440,6 +490,10 @@ bool FrmMain_Sub::dateAccepted()
 
 void FrmMain_Sub::btnSave_Click()
 {
+    if (m_defaultsMissing) {
+        MsgInfo(kNoDefaults + QStringLiteral(" 이 창에서는 저장할 수 없습니다.\r\n\r\n") + kReopen);
+        return;
+    }
     // A refused date (2024-02-30) is never sent: the server would refuse the
     // whole save with its own error.
     if (!dateAccepted())
@@ -491,6 +545,9 @@ void FrmMain_Sub::btnPrint_Click()
     document.masterCode = Code();
     document.faxStatus = short(m_estimate.sendFax);
     document.status = 0; // the estimate
+    const Estimate shown = CurrentEstimate();
+    document.mail = SuggestMail(QStringLiteral("견적서"), shown.serial, shown.sName, shown.rPrintName, shown.rUserName,
+                                shown.rEmail);
     const QString message = PrintEstimateFlow(this, Code(), GetNoteText(), stored, &document);
     if (!message.isEmpty())
         MsgInfo(message);

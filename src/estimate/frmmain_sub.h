@@ -121,6 +121,12 @@ private:
     // is what comes out. False when the user's save was refused or failed.
     bool saveBeforeOutput(const QString &lead);
     void unload();
+    // After a failed save: what the store learnt of earlier saves whose
+    // outcome was open (their codes, their serial) and a save still open.
+    void takeOverKnown(const Estimate &e);
+    // The stored estimate replaces the window's, which another computer's
+    // save made stale.
+    void reloadStored();
 
     int m_eUpdateMode = 1;
     Estimate m_estimate;
@@ -128,5 +134,7 @@ private:
     std::vector<long> m_rowUids;
     bool m_activated = false;
     bool m_unloaded = false;
+    // The defaults of a new estimate could not be read (no server).
+    bool m_defaultsMissing = false;
     QRect m_loadGeometry;
 };

@@ -314,6 +314,7 @@ void FrmMain_Sub::designGrid()
     for (int c : {ItemColCode, ItemColTax, ItemColDiscount})
         SetColHidden(g, c, true);
     g->SetMaxRows(0);
+    g->SetIMEMode(1); // item names are typed in Korean
 
     connect(g, &SpreadGrid::LeaveCell, this, [this](int col, int, int, int, bool &) {
         if (col >= ItemColQty && col <= ItemColTotal)

@@ -155,6 +155,8 @@ QString PrintStatementFlow(QWidget *parent, const Estimate &sheet)
         document.masterCode = sheet.code;
         document.faxStatus = short(sheet.sendFax);
         document.status = 1; // the transaction statement
+        document.mail = SuggestMail(QStringLiteral("거래명세표"), sheet.serial, sheet.sName, sheet.rPrintName,
+                                    sheet.rUserName, sheet.rEmail);
         preview.EnableSending(document);
         preview.exec();
         printed = preview.PrnOK();

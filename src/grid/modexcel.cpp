@@ -11,6 +11,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMimeDatabase>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QUrl>
 #include <map>
 #include <xlsxwriter.h>
@@ -23,10 +26,32 @@ std::function<QDateTime()> &exportClock()
     return clock;
 }
 
-std::function<void(const QString &)> &openHook()
+std::function<bool(const QString &)> &openHook()
 {
-    static std::function<void(const QString &)> hook;
+    static std::function<bool(const QString &)> hook;
     return hook;
+}
+
+// The desktop's handler, when one is registered for the file's type. Asking
+// first matters: the launcher itself starts and reports success also when it
+// then finds no program for the type.
+bool openWithDesktop(const QString &path)
+{
+    const QString query = QStandardPaths::findExecutable(QStringLiteral("xdg-mime"));
+    if (!query.isEmpty() && QFileInfo(path).isFile()) {
+        const QString type = QMimeDatabase().mimeTypeForFile(path).name();
+        QProcess p;
+        p.start(query, {QStringLiteral("query"), QStringLiteral("default"), type});
+        if (p.waitForFinished(5000) && p.exitStatus() == QProcess::NormalExit
+            && p.readAllStandardOutput().trimmed().isEmpty())
+            return false;
+    }
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
+
+bool openDocument(const QString &path)
+{
+    return openHook() ? openHook()(path) : openWithDesktop(path);
 }
 
 QDateTime now()
@@ -198,11 +223,14 @@ QString ExportToExcelFile(SpreadGrid *grid, const QString &sheetName, bool skipC
         MsgWarn(QStringLiteral("엑셀로 내보내기에 실패했습니다."));
         return QString();
     }
-    if (openAfter) {
-        if (openHook())
-            openHook()(path);
-        else
-            QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    if (openAfter && !openDocument(path)) {
+        // Without a spreadsheet program the file would be written where
+        // nobody looks: say where it is and show its folder.
+        const bool folderShown = openDocument(QFileInfo(path).absolutePath());
+        MsgInfo(QStringLiteral("엑셀 파일을 저장했습니다.") + QStringLiteral("\r\n\r\n") + QDir::toNativeSeparators(path)
+                + QStringLiteral("\r\n\r\n")
+                + (folderShown ? QStringLiteral("이 파일을 여는 프로그램이 없어 파일이 있는 폴더를 엽니다.")
+                               : QStringLiteral("이 컴퓨터에는 이 파일을 여는 프로그램이 없습니다.")));
     }
     return path;
 }
@@ -212,7 +240,7 @@ void SetExportClock(std::function<QDateTime()> clock)
     exportClock() = std::move(clock);
 }
 
-void SetOpenDocumentHook(std::function<void(const QString &path)> hook)
+void SetOpenDocumentHook(std::function<bool(const QString &path)> hook)
 {
     openHook() = std::move(hook);
 }

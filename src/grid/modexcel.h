@@ -19,7 +19,8 @@ class SpreadGrid;
 // without one under "Exp" + the date and time as "yyMMdd_HHmmss", with
 // ".xlsx" appended: two exports within one second write the same file. A
 // failure shows a warning. With openAfter the written file is opened with
-// the desktop's handler. wholeBook writes the workbook with its one sheet
+// the desktop's handler; where no program opens it, its folder is opened
+// instead and one message names the file. wholeBook writes the workbook with its one sheet
 // under the default name instead of sheetName. The grid itself is not
 // changed.
 QString ExportToExcelFile(SpreadGrid *grid, const QString &sheetName, bool skipConfirm, bool wholeBook,
@@ -39,6 +40,6 @@ bool WriteGridWorkbook(const SpreadGrid *grid, const QString &path, const QStrin
 // The clock that names exports (tests fix it); null restores the real one.
 void SetExportClock(std::function<QDateTime()> clock);
 
-// Opening the written file; tests replace it. Null restores the desktop's
-// handler.
-void SetOpenDocumentHook(std::function<void(const QString &path)> hook);
+// Opening the written file or its folder, true when a program opened it;
+// tests replace it. Null restores the desktop's handler.
+void SetOpenDocumentHook(std::function<bool(const QString &path)> hook);

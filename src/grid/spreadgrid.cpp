@@ -1,5 +1,6 @@
 #include "spreadgrid.h"
 
+#include "app/hanengmode.h"
 #include "app/messages.h"
 #include "app/singleline.h"
 #include "app/sspanel.h"
@@ -44,6 +45,10 @@ public:
             if (auto *line = qobject_cast<QLineEdit *>(editor)) {
                 const CellTypeSpec spec = m_grid->m_model->CellType(index.column() + 1, index.row() + 1);
                 MakeSingleLine(line, spec.type == CellTypeValue::Edit ? spec.maxEditLen : 0);
+                // A number cell would show a composed syllable and then
+                // refuse it; without the input method its keys arrive as typed.
+                if (spec.type == CellTypeValue::Number)
+                    line->setAttribute(Qt::WA_InputMethodEnabled, false);
             }
             editor->installEventFilter(m_grid);
             if (const QVariant f = m_grid->m_model->data(index, Qt::FontRole); f.isValid())
@@ -212,6 +217,7 @@ SpreadGrid::SpreadGrid(QWidget *parent)
     , m_hHeader(new SpreadHeaderView(Qt::Horizontal, this))
     , m_vHeader(new SpreadHeaderView(Qt::Vertical, this))
 {
+    hanengmode::InstallInputMethodGuard();
     QFont f = font();
     if (f.pointSizeF() <= 0)
         f.setPointSizeF(9);
@@ -1008,6 +1014,9 @@ bool SpreadGrid::eventFilter(QObject *watched, QEvent *event)
     }
     if (event->type() == QEvent::InputMethod && watched == m_editor)
         m_composing = !static_cast<QInputMethodEvent *>(event)->preeditString().isEmpty();
+    if (event->type() == QEvent::FocusIn && watched == m_editor && m_imeMode == 1
+        && m_editor->testAttribute(Qt::WA_InputMethodEnabled))
+        SetHanEngMode(true, m_editor);
     if (event->type() == QEvent::KeyPress && qobject_cast<QWidget *>(watched) &&
         static_cast<QWidget *>(watched)->parentWidget() == viewport()) {
         auto *key = static_cast<QKeyEvent *>(event);

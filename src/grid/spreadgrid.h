@@ -203,6 +203,11 @@ public:
     int TextTip() const { return m_textTip; }
     void SetTextTip(int mode) { m_textTip = mode; } // 0 off, else a tip shows clipped text
 
+    // Input method of the text cells' edit boxes: 0 the user's mode stays,
+    // 1 each edit starts in Hangul mode. Number cells never use it.
+    int IMEMode() const { return m_imeMode; }
+    void SetIMEMode(int mode) { m_imeMode = mode; }
+
     // Bytes the grid's data holds (text, properties), for measurements.
     size_t MemoryUsage() const { return m_model->MemoryUsage(); }
 
@@ -299,6 +304,7 @@ private:
     int m_backColorStyle = 0;
     long m_selBackColor = -1;
     int m_textTip = 0;
+    int m_imeMode = 0;
     long m_gridColor = 12632256; // RGB(192, 192, 192)
     SpreadPrintSettings m_print;
 };

@@ -2,6 +2,7 @@
 #include "main/startup.h"
 
 #include "app/globals.h"
+#include "app/hanengmode.h"
 
 #include <QApplication>
 #include <QTextStream>
@@ -33,5 +34,6 @@ int main(int argc, char **argv)
     }
 
     QApplication app(argc, argv);
+    hanengmode::InstallInputMethodGuard();
     return Main(app, mode);
 }

@@ -4,6 +4,7 @@
 #include "admin/mailstore.h"
 #include "estimate/frmmain_admin.h"
 #include "core/estimatestore.h"
+#include "send/externalsender.h"
 #include "signin/frmlogin.h"
 
 #include "deploy/autoupdate.h"
@@ -26,6 +27,8 @@
 #include <QFont>
 #include <QLockFile>
 #include <QStandardPaths>
+
+#include <cstdio>
 
 void SetUpFonts(QApplication &app)
 {
@@ -51,7 +54,7 @@ bool AppInit(StartMode mode)
     if (account.user.isEmpty()) {
         // Only the administrators' computers carry the administrators' account.
         MsgInfo(QStringLiteral("이 컴퓨터에는 메일 충전 관리용 데이터베이스 계정이 설정되어 있지 않습니다.")
-                + QStringLiteral("\r\n") + QStringLiteral("(site.ini [AdminDB])"));
+                + QStringLiteral("\r\n") + QStringLiteral("(admin.ini [AdminDB])"));
         return false;
     }
     const bool ok = DBInit(g_sInhouseDBHost, account.user, account.password, account.database, -1, account.port);
@@ -126,6 +129,18 @@ int Main(QApplication &app, StartMode mode)
         MsgInfo(refused);
         return 1;
     }
+    // The deployment files are readable only by the groups an administrator
+    // puts staff into: a user outside them is told so before anything else.
+    QStringList deploymentFiles{QStringLiteral("site.ini")};
+    if (mode == StartMode::Admin)
+        deploymentFiles << QString::fromLatin1(kAdminSiteFile);
+    for (const QString &file : deploymentFiles) {
+        if (const QString refused = SiteFileRefusal(file); !refused.isEmpty()) {
+            std::fprintf(stderr, "%s\n", refused.toUtf8().constData());
+            MsgInfo(refused);
+            return 1;
+        }
+    }
 
     // The file changer waits for this lock before it replaces the executable;
     // the administration has a lock of its own, so both can run at once.
@@ -135,6 +150,10 @@ int Main(QApplication &app, StartMode mode)
         MsgInfo(QStringLiteral("이미 프로그램이 실행 중입니다."));
         return 0;
     }
+    // Only the estimate program sends mail; with its lock held no send of
+    // this folder can be running.
+    if (mode == StartMode::Estimates)
+        RemoveExternalSenderLeftovers();
 
     g_sUpdateHost = ReadDeployConfig().defaultUpdateHost;
     g_sInhouseDBHost = SiteDbAccount(accountSection(mode)).host;

@@ -1,9 +1,11 @@
 #include "externalsender.h"
 
+#include "send/mailrules.h"
 #include "send/modradix64.h"
 
 #include "app/appservices.h"
 #include "app/programfolder.h"
+#include "app/singleline.h"
 #include "text/cp949.h"
 
 #include <QFile>
@@ -135,10 +137,19 @@ MailMessage MailMessageForJob(const ExternalSenderJob &job)
     return m;
 }
 
+void RemoveExternalSenderLeftovers()
+{
+    QFile::remove(ProgramPath(QLatin1String(kExternalSenderDataFile)));
+    QFile::remove(ProgramPath(QLatin1String(kExternalSenderBodyFile)));
+}
+
 SendOutcome SendByExternalSender(const QString &toAddr, const QString &toName, const QString &fromAddr,
                                  const QString &fromName, const QString &subject, const QString &body,
                                  const QStringList &files, const QString &ccAddrs, const QString &ccNames)
 {
+    for (const QString *address : {&toAddr, &fromAddr, &ccAddrs})
+        if (HasControlCharacters(*address))
+            return {false, QString::fromUtf8(kAddressControlMessage)};
     const QString program = CompanionPath(QLatin1String(kExternalSenderProgram));
     if (!QFileInfo(program).isFile())
         return {false, QStringLiteral("메일 전송 프로그램을 찾을 수 없습니다.") + QStringLiteral("\r\n\r\n") + program};

@@ -45,6 +45,10 @@ std::optional<ExternalSenderJob> ParseExternalSenderFiles(const QByteArray &body
 // copies paired by position).
 MailMessage MailMessageForJob(const ExternalSenderJob &job);
 
+// Removes the two files where a send that never ended (the program was
+// killed) left them: the data file holds the SMTP password. Start-up calls it.
+void RemoveExternalSenderLeftovers();
+
 // Writes the files for the current SMTP account, runs the program with the
 // parameter "Vorn" in the program folder, waits for its end and removes the
 // files. Sent exactly when the program ends with exit code 1.

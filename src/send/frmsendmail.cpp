@@ -12,8 +12,10 @@
 #include "app/messages.h"
 #include "app/programfolder.h"
 #include "app/settings.h"
+#include "app/singleline.h"
 #include "app/siteconfig.h"
 #include "core/estimatestore.h"
+#include "deploy/serveraddress.h"
 #include "grid/modwinapi.h"
 #include "signin/secretstore.h"
 
@@ -42,6 +44,14 @@ const QString kCrlf = QStringLiteral("\r\n");
 QString mailValue(const char *key, const QString &defaultValue = QString())
 {
     return SiteValue(QStringLiteral("Mail"), QLatin1String(key), defaultValue);
+}
+
+// The sender with the maker's server: the server list names it; the site's
+// default stands in only while the list names none.
+QString makerSender()
+{
+    const QString listed = GetServerHost(MailSenderServerName()).trimmed();
+    return listed.isEmpty() ? mailValue("DefaultSender") : listed;
 }
 
 QString setting(const QString &key, const QString &defaultValue = QString())
@@ -98,6 +108,11 @@ FrmSendMail::FrmSendMail(SecretStore *secretStore, QWidget *parent) : QDialog(pa
     setWindowTitle(QStringLiteral("EMail 전송 v2"));
     setModal(true);
     buildWindow();
+    // Every field of this window is one line: a pasted line break or other
+    // control character is refused as in the other single-line fields.
+    for (QLineEdit *field : findChildren<QLineEdit *>())
+        if (!field->validator())
+            MakeSingleLine(field);
     Form_Load();
 }
 
@@ -501,6 +516,15 @@ void FrmSendMail::ApplyServerConfig()
                       chkSSL->isChecked());
 }
 
+void FrmSendMail::Suggest(const MailSuggestion &suggestion)
+{
+    const std::pair<QLineEdit *, QString> fields[] = {
+        {TxtReceName, suggestion.name}, {TxtRecMail, suggestion.address}, {TxtSubject, suggestion.subject}};
+    for (const auto &[field, value] : fields)
+        if (field->text().isEmpty())
+            field->setText(value);
+}
+
 void FrmSendMail::FillSendFields()
 {
     TxtSendName->clear();
@@ -508,7 +532,7 @@ void FrmSendMail::FillSendFields()
     TxtRecMail->clear();
     TxtSubject->clear();
     if (optMailType[0]->isChecked()) {
-        g_sSendMail = mailValue("DefaultSender");
+        g_sSendMail = makerSender();
         TxtSendMail->setText(g_sSendMail);
     } else {
         TxtSendMail->setText(txtSetup[4]->text());
@@ -557,7 +581,7 @@ bool FrmSendMail::SaveMailSetup()
     store(QStringLiteral("SMTP_TYPE"), optMailType[1]->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
     store(QStringLiteral("SMTP_WEBCHK"), chkWeb->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
     if (optMailType[0]->isChecked()) {
-        g_sSendMail = mailValue("DefaultSender");
+        g_sSendMail = makerSender();
         TxtSendMail->setText(g_sSendMail);
     } else {
         TxtSendMail->setText(txtSetup[4]->text());
@@ -674,7 +698,7 @@ void FrmSendMail::BtnSend_Click()
             return;
         }
         GatewayFields fields{TxtSendName->text(), TxtSendMail->text(), TxtReceName->text(), TxtRecMail->text(),
-                             TxtSubject->text(), QString::fromUtf8(kNoReplyNotice) + TxtDetail->toPlainText()};
+                             TxtSubject->text(), MailBodyFor(0, TxtDetail->toPlainText())};
         FrmSendWebMail web(fields, g_sFilePath, this);
         web.exec();
         outcome = {web.m_bSucc, web.m_sError};

@@ -36,6 +36,9 @@ public:
     bool CheckMailSetup();
     bool SaveMailSetup();
     bool SaveCCMail();
+    // Fills the recipient's name and address and the subject where they are
+    // still empty; the user may change them.
+    void Suggest(const MailSuggestion &suggestion);
     void BtnSend_Click();
     void btnTest_Click();
     double AttachLimitMB() const { return m_attachLimit; }

@@ -65,35 +65,127 @@ QString normaliseLineEnds(const QString &text)
     return t;
 }
 
+// Lines of a header that carries encoded words keep to 76 characters
+// (RFC 2047); folding happens before a token that would not fit.
+constexpr int kLineLimit = 76;
+// No line of any header may pass this (RFC 5322).
+constexpr int kHardLineLimit = 998;
+
+// Appends a token to a header, on the current line after a blank when it
+// fits, otherwise on a new folded line. column is the current line's length.
+void appendToken(QByteArray &out, int &column, const QByteArray &token)
+{
+    if (column + 1 + token.size() > kLineLimit) {
+        out += kCrlf;
+        column = 0;
+    }
+    out += ' ' + token;
+    column += 1 + int(token.size());
+}
+
+// Appends text as encoded words to a header whose current line holds column
+// characters (a blank goes before the first word). Every word holds whole
+// characters and at most 75 characters; every word but the last holds a
+// multiple of three bytes, so that its base64 has no padding: readers that
+// join adjacent words before decoding (GMime) decode the joined text as one
+// stream. reserve characters stay free after the last word on its line.
+void appendWords(QByteArray &out, int &column, const QString &t, const QString &charset, int reserve = 0)
+{
+    const QString cs = charsetFor(t, charset);
+    const QByteArray head = "=?" + cs.toLatin1() + "?B?";
+    const int overhead = int(head.size()) + 2;
+    auto roomFor = [&](int budget) { return qMax(0, (qMin(75, budget) - overhead) / 4 * 3); };
+
+    // Characters with their bytes; a surrogate pair is one character.
+    QList<QByteArray> chars;
+    for (qsizetype i = 0; i < t.size(); ++i) {
+        const qsizetype len = t[i].isHighSurrogate() && i + 1 < t.size() ? 2 : 1;
+        chars << EncodeText(t.mid(i, len), cs);
+        i += len - 1;
+    }
+    qsizetype next = 0;
+    bool fold = false; // words after the first start a line of their own
+    while (next < chars.size()) {
+        if (fold) {
+            out += kCrlf;
+            column = 0;
+        }
+        // Room on this line after the blank before the word.
+        const int budget = kLineLimit - column - 1;
+        qsizetype restBytes = 0;
+        for (qsizetype i = next; i < chars.size(); ++i)
+            restBytes += chars[i].size();
+        QByteArray chunk;
+        qsizetype taken = 0;
+        if (restBytes <= roomFor(budget - reserve)) {
+            for (qsizetype i = next; i < chars.size(); ++i)
+                chunk += chars[i];
+            taken = chars.size() - next;
+        } else {
+            const int room = roomFor(budget);
+            qsizetype whole = 0; // characters of the longest prefix of whole base64 groups
+            QByteArray wholeChunk;
+            // The last character stays for a later word: with it, this one
+            // would be the last and must leave room for reserve.
+            for (qsizetype i = next; i + 1 < chars.size() && chunk.size() + chars[i].size() <= room; ++i) {
+                chunk += chars[i];
+                ++taken;
+                if (chunk.size() % 3 == 0) {
+                    whole = taken;
+                    wholeChunk = chunk;
+                }
+            }
+            if (whole > 0) {
+                taken = whole;
+                chunk = wholeChunk;
+            }
+        }
+        if (taken == 0) {
+            // Nothing fits behind what the line already holds.
+            if (column == 0)
+                break; // cannot happen: a fresh line holds 39 bytes or more
+            fold = true;
+            continue;
+        }
+        const QByteArray word = head + chunk.toBase64() + "?=";
+        out += ' ' + word;
+        column += 1 + int(word.size());
+        next += taken;
+        fold = true;
+    }
+}
+
 // A display name as a phrase: quoted ASCII, or encoded words.
-QByteArray phrase(const QString &name, const QString &charset)
+void appendPhrase(QByteArray &out, int &column, const QString &name, const QString &charset)
 {
     const QString n = oneLine(name);
-    if (!plainAscii(n))
-        return EncodeHeaderWords(n, charset);
+    if (!plainAscii(n)) {
+        appendWords(out, column, n, charset);
+        return;
+    }
     QByteArray q = n.toLatin1();
     q.replace('\\', "\\\\");
     q.replace('"', "\\\"");
-    return '"' + q + '"';
+    appendToken(out, column, '"' + q + '"');
 }
 
-QByteArray mailbox(const MailPerson &p, const QString &charset)
+// One mailbox; trailing characters (a comma) stay on the address's line.
+void appendMailbox(QByteArray &out, int &column, const MailPerson &p, const QString &charset, const QByteArray &trailing)
 {
-    const QByteArray address = oneLine(p.address).trimmed().toUtf8();
-    if (p.name.trimmed().isEmpty())
-        return '<' + address + '>';
-    return phrase(p.name, charset) + " <" + address + '>';
+    const QByteArray address = '<' + oneLine(p.address).trimmed().toUtf8() + '>';
+    if (!p.name.trimmed().isEmpty())
+        appendPhrase(out, column, p.name, charset);
+    appendToken(out, column, address + trailing);
 }
 
-QByteArray mailboxList(const QList<MailPerson> &people, const QString &charset)
+// "Name: " and the mailboxes, folded.
+QByteArray mailboxField(const char *field, const QList<MailPerson> &people, const QString &charset)
 {
-    QByteArray out;
-    for (const MailPerson &p : people) {
-        if (!out.isEmpty())
-            out += "," + kCrlf + ' ';
-        out += mailbox(p, charset);
-    }
-    return out;
+    QByteArray out = QByteArray(field) + ':';
+    int column = int(out.size());
+    for (qsizetype i = 0; i < people.size(); ++i)
+        appendMailbox(out, column, people[i], charset, i + 1 < people.size() ? QByteArray(",") : QByteArray());
+    return out + kCrlf;
 }
 
 QByteArray rfc2822Date(const QDateTime &when)
@@ -132,11 +224,10 @@ QByteArray contentTypeFor(const QString &path)
     return "application/octet-stream";
 }
 
-// RFC 2231 parameter value: charset''percent-encoded bytes.
-QByteArray extendedValue(const QString &text, const QString &charset)
+// The percent form of RFC 2231 for one character's bytes.
+QByteArray percentEncoded(const QByteArray &bytes)
 {
-    const QByteArray bytes = EncodeText(text, charset);
-    QByteArray out = charset.toLatin1() + "''";
+    QByteArray out;
     for (const char ch : bytes) {
         const uchar c = uchar(ch);
         if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.' || c == '-'
@@ -145,6 +236,43 @@ QByteArray extendedValue(const QString &text, const QString &charset)
         else
             out += '%' + QByteArray::number(c, 16).toUpper().rightJustified(2, '0');
     }
+    return out;
+}
+
+// A folded parameter line " name*=charset''value" (RFC 2231); a value too
+// long for one line of 76 characters goes in numbered sections
+// " name*0*=charset''...;" " name*1*=...", each ending on a whole character.
+QByteArray extendedParameter(const QByteArray &param, const QString &text, const QString &charset)
+{
+    QList<QByteArray> chars;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const qsizetype len = text[i].isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+        chars << percentEncoded(EncodeText(text.mid(i, len), charset));
+        i += len - 1;
+    }
+    const QByteArray lead = charset.toLatin1() + "''";
+    QByteArray whole = lead;
+    for (const QByteArray &c : chars)
+        whole += c;
+    if (1 + param.size() + 2 + whole.size() <= kLineLimit)
+        return ' ' + param + "*=" + whole;
+    QByteArray out;
+    QByteArray section = lead;
+    int n = 0;
+    auto flush = [&] {
+        if (!out.isEmpty())
+            out += ';' + kCrlf;
+        out += ' ' + param + '*' + QByteArray::number(n++) + "*=" + section;
+        section.clear();
+    };
+    for (const QByteArray &c : chars) {
+        // " name*12*=" + section + ";"
+        const qsizetype used = 1 + param.size() + 1 + QByteArray::number(n).size() + 2 + section.size() + 1;
+        if (!section.isEmpty() && section != lead && used + c.size() > kLineLimit)
+            flush();
+        section += c;
+    }
+    flush();
     return out;
 }
 
@@ -188,37 +316,15 @@ QByteArray EncodeText(const QString &text, const QString &charset)
     return isUtf8(charset) ? text.toUtf8() : ToCP949(text);
 }
 
-QByteArray EncodeHeaderWords(const QString &text, const QString &charset)
+QByteArray EncodeHeaderWords(const QString &text, const QString &charset, int column)
 {
     const QString t = oneLine(text);
-    if (plainAscii(t))
+    if (plainAscii(t) && column + t.size() <= kHardLineLimit)
         return t.toLatin1();
-    const QString cs = charsetFor(t, charset);
-    const QByteArray head = "=?" + cs.toLatin1() + "?B?";
-    // 75 characters per word less "=?", the charset, "?B?" and "?=" leave
-    // room for this many base64 characters; three bytes per four of them.
-    const qsizetype room = (75 - head.size() - 2) / 4 * 3;
     QByteArray out;
-    QByteArray chunk;
-    auto flush = [&] {
-        if (chunk.isEmpty())
-            return;
-        if (!out.isEmpty())
-            out += kCrlf + ' ';
-        out += head + chunk.toBase64() + "?=";
-        chunk.clear();
-    };
-    for (qsizetype i = 0; i < t.size(); ++i) {
-        // A surrogate pair stays in one word.
-        const qsizetype len = t[i].isHighSurrogate() && i + 1 < t.size() ? 2 : 1;
-        const QByteArray bytes = EncodeText(t.mid(i, len), cs);
-        i += len - 1;
-        if (chunk.size() + bytes.size() > room)
-            flush();
-        chunk += bytes;
-    }
-    flush();
-    return out;
+    int col = column - 1; // the blank appendWords puts first is not wanted here
+    appendWords(out, col, t, charset);
+    return out.startsWith(' ') ? out.mid(1) : out;
 }
 
 QByteArray BuildMimeMessage(const MailMessage &m, QString *error)
@@ -245,12 +351,12 @@ QByteArray BuildMimeMessage(const MailMessage &m, QString *error)
 
     QByteArray out;
     out += "Date: " + rfc2822Date(m.date) + kCrlf;
-    out += "From: " + mailbox(m.from, charset) + kCrlf;
+    out += mailboxField("From", {m.from}, charset);
     if (!m.to.isEmpty())
-        out += "To: " + mailboxList(m.to, charset) + kCrlf;
+        out += mailboxField("To", m.to, charset);
     if (!m.cc.isEmpty())
-        out += "Cc: " + mailboxList(m.cc, charset) + kCrlf;
-    out += "Subject: " + EncodeHeaderWords(m.subject, charset) + kCrlf;
+        out += mailboxField("Cc", m.cc, charset);
+    out += "Subject: " + EncodeHeaderWords(m.subject, charset, 9) + kCrlf;
     out += "Message-ID: <" + oneLine(messageId).toUtf8() + '>' + kCrlf;
     out += "MIME-Version: 1.0" + kCrlf;
 
@@ -275,17 +381,24 @@ QByteArray BuildMimeMessage(const MailMessage &m, QString *error)
         QByteArray nameParam;
         QByteArray fileParam;
         if (plainAscii(name)) {
-            nameParam = "name=" + quotedAscii(name);
-            fileParam = "filename=" + quotedAscii(name);
+            nameParam = " name=" + quotedAscii(name);
+            fileParam = " filename=" + quotedAscii(name);
         } else {
-            // Encoded words for older readers, RFC 2231 for the standard.
-            nameParam = "name=\"" + EncodeHeaderWords(name, charset).replace(kCrlf + ' ', " ") + '"';
-            fileParam = "filename*=" + extendedValue(name, charsetFor(name, charset));
+            // Encoded words for older readers (folded inside the quotes, as
+            // those readers write them), RFC 2231 for the standard.
+            nameParam = " name=\"";
+            int column = int(nameParam.size());
+            const int reserve = 1; // the closing quote
+            appendWords(nameParam, column, oneLine(name), charset, reserve);
+            if (nameParam.at(7) == ' ')
+                nameParam.remove(7, 1); // no blank after the opening quote
+            nameParam += '"';
+            fileParam = extendedParameter("filename", name, charsetFor(name, charset));
         }
         out += kCrlf + "--" + boundary + kCrlf;
-        out += "Content-Type: " + contentTypeFor(name) + ';' + kCrlf + ' ' + nameParam + kCrlf;
+        out += "Content-Type: " + contentTypeFor(name) + ';' + kCrlf + nameParam + kCrlf;
         out += "Content-Transfer-Encoding: base64" + kCrlf;
-        out += "Content-Disposition: attachment;" + kCrlf + ' ' + fileParam + kCrlf;
+        out += "Content-Disposition: attachment;" + kCrlf + fileParam + kCrlf;
         out += kCrlf;
         out += base64Lines(contents[i]);
     }

@@ -52,11 +52,16 @@ struct MailMessage
 QByteArray EncodeText(const QString &text, const QString &charset);
 
 // RFC 2047 "B" encoded words for a header value that is not plain ASCII;
-// plain printable ASCII comes back as it is. Words hold whole characters and
-// stay within 75 characters; several are joined by CR LF and a blank. A
-// value with a character the Korean code page lacks goes as UTF-8 words, and
-// so does such a body: nothing typed arrives as "?".
-QByteArray EncodeHeaderWords(const QString &text, const QString &charset);
+// plain printable ASCII comes back as it is (unless it would pass 998
+// characters on its line). column is the length of the header line before
+// the value ("Subject: " is 9): the first word fits behind it within 76
+// characters. Words hold whole characters and stay within 75 characters;
+// every word but the last holds whole base64 groups (no padding), so that
+// readers joining adjacent words decode them as one text. Several words are
+// joined by CR LF and a blank. A value with a character the Korean code page
+// lacks goes as UTF-8 words, and so does such a body: nothing typed arrives
+// as "?".
+QByteArray EncodeHeaderWords(const QString &text, const QString &charset, int column = 0);
 
 // The complete message, ready for the DATA phase. error receives the reason
 // when an attachment cannot be read; the result is then empty.

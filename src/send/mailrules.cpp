@@ -1,5 +1,6 @@
 #include "mailrules.h"
 
+#include "app/singleline.h"
 #include "text/cp949.h"
 
 namespace {
@@ -28,7 +29,7 @@ bool LikePattern(const QString &text, const QString &pattern)
 
 bool IsValidMailAddress(const QString &text)
 {
-    if (text.isEmpty())
+    if (text.isEmpty() || HasControlCharacters(text))
         return false;
     const QString t = text.trimmed();
     if (LikePattern(t, QStringLiteral("*@*.")) || LikePattern(t, QStringLiteral("*@.*"))
@@ -77,7 +78,23 @@ QString LimitText(double limitMB)
 
 QString MailBodyFor(int mailType, const QString &detail)
 {
-    return (mailType == 0 ? QString::fromUtf8(kNoReplyNotice) : QStringLiteral("[본 메일은 회신이 가능합니다.]")) + detail;
+    // The notice stands on a line of its own, apart from what the user typed.
+    return (mailType == 0 ? QString::fromUtf8(kNoReplyNotice) : QStringLiteral("[본 메일은 회신이 가능합니다.]"))
+        + QStringLiteral("\r\n") + detail;
+}
+
+MailSuggestion SuggestMail(const QString &title, const QString &serial, const QString &supplier,
+                           const QString &recipientCompany, const QString &recipientPerson, const QString &address)
+{
+    MailSuggestion m;
+    m.name = recipientPerson.trimmed().isEmpty() ? recipientCompany.trimmed() : recipientPerson.trimmed();
+    m.address = address.trimmed();
+    if (!supplier.trimmed().isEmpty())
+        m.subject = QLatin1Char('[') + supplier.trimmed() + QStringLiteral("] ");
+    m.subject += title;
+    if (!serial.trimmed().isEmpty())
+        m.subject += QStringLiteral(" (No.") + serial.trimmed() + QLatin1Char(')');
+    return m;
 }
 
 QString QuotedMailAddress(const QString &name, const QString &address)
@@ -135,6 +152,22 @@ std::optional<SendRefusal> FirstSendRefusal(const SendForm &f, const QString &su
     for (const auto &r : required)
         if (r.text.trimmed().isEmpty())
             return SendRefusal{false, QString::fromUtf8(r.message), r.field};
+
+    // Addresses may come from stored settings or the server list as well as
+    // from typing: every one is checked here, whatever its way in.
+    const struct
+    {
+        const QString &text;
+        SendField field;
+    } addresses[] = {
+        {f.sendMail, SendField::SendMail},
+        {f.recMail, SendField::RecMail},
+        {f.ccMail, SendField::CcMail},
+        {f.regCcMail, SendField::None},
+    };
+    for (const auto &a : addresses)
+        if (HasControlCharacters(a.text) && (a.field != SendField::None || f.ccChecked))
+            return SendRefusal{false, QString::fromUtf8(kAddressControlMessage), a.field};
 
     if (f.ccChecked) {
         const bool name = !f.regCcName.trimmed().isEmpty();

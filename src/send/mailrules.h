@@ -8,10 +8,17 @@
 // check, the send checks in their order, the body and the carbon copies each
 // transport gets.
 
-// False when empty; otherwise, on the trimmed text, true exactly when it does
-// not match "*@*.", "*@.*" or "@*.*", does match "*@*.*", and holds no blank,
-// ";" or "&" ("*" any run of characters).
+// False when empty or when the text holds a control character anywhere (a
+// line break would end the SMTP command it is written into); otherwise, on the
+// trimmed text, true exactly when it does not match "*@*.", "*@.*" or "@*.*",
+// does match "*@*.*", and holds no blank, ";" or "&" ("*" any run of
+// characters).
 bool IsValidMailAddress(const QString &text);
+
+// Refusal of an address that holds a line break, a NUL, a tab or another
+// control character: such an address is never handed to a transport.
+inline const char *const kAddressControlMessage =
+    "메일주소에 줄바꿈이나 제어 문자가 들어 있어 보낼 수 없습니다. 메일주소를 다시 입력하세요.";
 
 // Matches text against a pattern in which only "*" is special (any run of
 // characters, also none).
@@ -26,10 +33,25 @@ double AttachmentLimitMB(const QString &optionText);
 // "10", "2.5": the limit as the captions show it.
 QString LimitText(double limitMB);
 
-// "[본 메일은 회신이 불가능 ...]" or "[본 메일은 회신이 가능합니다.]"
-// followed by the typed text, for mailType 0 (the maker's server) or 1.
+// "[본 메일은 회신이 불가능 ...]" or "[본 메일은 회신이 가능합니다.]", a
+// line break and the typed text, for mailType 0 (the maker's server) or 1.
 QString MailBodyFor(int mailType, const QString &detail);
 inline const char *const kNoReplyNotice = "[본 메일은 회신이 불가능 하므로 담당자에게 전화로 연락 바랍니다.]";
+
+// What the mail window offers in its empty fields for the document it sends.
+struct MailSuggestion
+{
+    QString name;    // the recipient
+    QString address; // the recipient's e-mail
+    QString subject;
+};
+
+// The suggestion for a document (title "견적서" or "거래명세표"): the
+// recipient's contact person, or the recipient company when no person is
+// named; the subject "[" supplier "] " title, then " (No." serial ")" once the
+// document has a serial.
+MailSuggestion SuggestMail(const QString &title, const QString &serial, const QString &supplier,
+                           const QString &recipientCompany, const QString &recipientPerson, const QString &address);
 
 // A double quote, the name, a double quote, " <", the address, ">".
 QString QuotedMailAddress(const QString &name, const QString &address);

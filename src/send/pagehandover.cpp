@@ -75,7 +75,9 @@ bool SendPreviewPage(QWidget *parent, PageSendKind kind, const QImage &page, con
                      const BmpToJpgConversion &convert, SecretStore *store)
 {
     if (GetSetting(g_sAppTitle, kConfig, kNoticeSkip).isEmpty()) {
-        const MsgAnswer answer = MsgYesNo(QStringLiteral("1페이지만 이메일로 전송됩니다.(2페이지 이상은 지원되지 않습니다.)")
+        const QString road = kind == PageSendKind::Fax ? QStringLiteral("팩스로") : QStringLiteral("이메일로");
+        const MsgAnswer answer = MsgYesNo(QStringLiteral("1페이지만 ") + road
+                                              + QStringLiteral(" 전송됩니다.(2페이지 이상은 지원되지 않습니다.)")
                                               + QStringLiteral("\r\n\r\n") + QStringLiteral("앞으로 이 메시지를 생략하시겠습니까?"),
                                           QString(), false);
         if (answer == MsgAnswer::Yes)
@@ -108,6 +110,7 @@ bool SendPreviewPage(QWidget *parent, PageSendKind kind, const QImage &page, con
     g_sEmailUserName = login.EmailUserName;
     g_nRestCnt = login.RestCnt;
     FrmSendMail mail(store, parent);
+    mail.Suggest(document.mail);
     mail.exec();
     return true;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "send/mailrules.h"
+
 #include <QImage>
 #include <QString>
 #include <functional>
@@ -41,6 +43,7 @@ struct FaxDocument
     long masterCode = 0; // estim_code
     short faxStatus = 0; // estim_sendfax as loaded
     short status = 0;    // 0 estimate, 1 transaction statement
+    MailSuggestion mail; // offered in the mail window's empty fields
 };
 
 // The whole button: the one-page notice (unless "NoticeSkip_EMail1Page" is

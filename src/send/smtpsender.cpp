@@ -1,5 +1,9 @@
 #include "smtpsender.h"
 
+#include "send/mailrules.h"
+
+#include "app/curlcloexec.h"
+#include "app/singleline.h"
 #include "app/siteconfig.h"
 
 #include <QFileInfo>
@@ -140,6 +144,15 @@ QString CDOErrorText(long number, const QString &description, const QString &ope
 
 SendOutcome SendSmtpMessage(const SmtpAccount &a, const MailMessage &message, const QString &operation)
 {
+    // The envelope addresses become SMTP commands of their own: a line break
+    // in one would add commands to the session.
+    bool controlled = HasControlCharacters(message.from.address);
+    for (const QList<MailPerson> *list : {&message.to, &message.cc})
+        for (const MailPerson &p : *list)
+            controlled = controlled || HasControlCharacters(p.address);
+    if (controlled)
+        return refused(QString::fromUtf8(kAddressControlMessage));
+
     QString buildError;
     const QByteArray data = BuildMimeMessage(message, &buildError);
     if (data.isEmpty())
@@ -149,6 +162,7 @@ SendOutcome SendSmtpMessage(const SmtpAccount &a, const MailMessage &message, co
     CURL *curl = curl_easy_init();
     if (!curl)
         return refused(CDOErrorText(CURLE_FAILED_INIT, QStringLiteral("libcurl"), operation));
+    curl_easy_setopt(curl, CURLOPT_SOCKOPTFUNCTION, CurlSocketCloseOnExec);
 
     const SmtpTransportRules rules = SmtpRulesFor(a);
     const QByteArray url = rules.url.toUtf8();
@@ -188,9 +202,25 @@ SendOutcome SendSmtpMessage(const SmtpAccount &a, const MailMessage &message, co
     return {true, QString()};
 }
 
+namespace {
+
+// The display strings as given, before a parse could trim a control
+// character away or take an address from behind a line break.
+bool anyControlled(std::initializer_list<const QString *> displays)
+{
+    for (const QString *d : displays)
+        if (HasControlCharacters(*d))
+            return true;
+    return false;
+}
+
+} // namespace
+
 SendOutcome CDOSendMail(const QString &to, const QString &from, const QString &subject, const QString &body,
                         const QString &attachment, const QString &cc)
 {
+    if (anyControlled({&to, &from, &cc}))
+        return refused(QString::fromUtf8(kAddressControlMessage));
     if (!to.contains(QLatin1Char('@')))
         return refused(QStringLiteral("받는사람 메일주소가 잘못되었습니다.") + kCrlf + kCrlf + to);
     MailMessage m;
@@ -211,6 +241,8 @@ SendOutcome CDOSendMail(const QString &to, const QString &from, const QString &s
 SendOutcome CDOSendMail_sFile(const QString &to, const QString &from, const QString &subject, const QString &body,
                               const QStringList &files, const QString &cc, const QString &regCc)
 {
+    if (anyControlled({&to, &from, &cc, &regCc}))
+        return refused(QString::fromUtf8(kAddressControlMessage));
     if (!to.contains(QLatin1Char('@')))
         return refused(QStringLiteral("받는사람 메일주소가 잘못되었습니다.") + kCrlf + kCrlf + to);
     if (!regCc.isEmpty() && !regCc.contains(QLatin1Char('@')))

@@ -1,5 +1,6 @@
 #include "webgateway.h"
 
+#include "app/curlcloexec.h"
 #include "app/siteconfig.h"
 #include "send/smtpsender.h"
 #include "text/cp949.h"
@@ -60,6 +61,7 @@ SendOutcome SendByGateway(const GatewayFields &fields, const QString &imagePath)
     CURL *curl = curl_easy_init();
     if (!curl)
         return {false, QStringLiteral("libcurl")};
+    curl_easy_setopt(curl, CURLOPT_SOCKOPTFUNCTION, CurlSocketCloseOnExec);
 
     const QByteArray url = GatewayUrl(SiteValue(QStringLiteral("Hosts"), QStringLiteral("Web")), fields);
     const QByteArray path = imagePath.toLocal8Bit();

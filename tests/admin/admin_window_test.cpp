@@ -107,7 +107,7 @@ protected:
 
 TEST_F(WindowTest, TheListShowsAccountsButNeverAPassword)
 {
-    EXPECT_EQ(w->windowTitle(), u"OrvinEstimate Ver.1.0.0 (HOST: 127.0.0.1) [박민경]"_qs);
+    EXPECT_EQ(w->windowTitle(), u"OrvinEstimate Ver.1.0.1 (HOST: 127.0.0.1) [박민경]"_qs);
     EXPECT_EQ(w->objectName(), u"FrmMain"_qs);
     EXPECT_EQ(column(ColUserName), (QStringList{u"가나테스트상사"_qs, u"다라테스트(주)"_qs, u"마바테스트"_qs}));
     EXPECT_EQ(column(ColHpNo), (QStringList{u"070-4321-1111"_qs, u"070-4321-2222"_qs, u"070-4321-3333"_qs}));
@@ -355,7 +355,10 @@ protected:
                             .arg(QString::fromUtf8(e.date), QString::fromUtf8(e.time), QString::number(e.gubun),
                                  QString::number(e.price), QString::number(e.count), QString::number(alpha),
                                  QString::fromUtf8(e.bigo)));
-        SetOpenDocumentHook([this](const QString &path) { opened << path; });
+        SetOpenDocumentHook([this](const QString &path) {
+            opened << path;
+            return true;
+        });
     }
     void TearDown() override
     {

@@ -6,6 +6,7 @@
 #include "app/programfolder.h"
 #include "app/qttranslations.h"
 #include "app/settings.h"
+#include "app/siteconfig.h"
 #include "app/sspanel.h"
 #include "common/testenv.h"
 
@@ -217,6 +218,27 @@ TEST(FolderLayout, CompanionsOfACopyInItsOwnFolderAreInTheProgramFolder)
     EXPECT_EQ(CompanionPath(u"FloatMsg"_qs), QCoreApplication::applicationDirPath() + u"/FloatMsg"_qs);
 }
 
+// The administrators' account comes from admin.ini where that file stands
+// beside site.ini, and only that account; a copy without it reads site.ini.
+TEST(SiteConfig, AdministratorsAccountLivesInAFileOfItsOwn)
+{
+    testenv::Home home;
+    Ini::Write(home.SitePath(), u"AdminDB"_qs, u"User"_qs, u"from_site"_qs);
+    EXPECT_EQ(SiteDbAccount(u"AdminDB"_qs).user, u"from_site"_qs);
+    EXPECT_EQ(SiteFileRefusal(u"admin.ini"_qs), QString()) << "no file, nothing to refuse";
+
+    const QString admin = home.File(u"admin.ini"_qs);
+    Ini::Write(admin, u"AdminDB"_qs, u"User"_qs, u"from_admin"_qs);
+    Ini::Write(admin, u"AdminDB"_qs, u"Password"_qs, u"admin-secret"_qs);
+    Ini::Write(admin, u"AdminDB"_qs, u"Port"_qs, u"3311"_qs);
+    Ini::Write(admin, u"InhouseDB"_qs, u"User"_qs, u"not_read"_qs);
+    const DbAccount a = SiteDbAccount(u"AdminDB"_qs);
+    EXPECT_EQ(a.user, u"from_admin"_qs);
+    EXPECT_EQ(a.password, u"admin-secret"_qs);
+    EXPECT_EQ(a.port, 3311u);
+    EXPECT_EQ(SiteDbAccount(u"InhouseDB"_qs).user, u"vorn_inhouse"_qs);
+}
+
 TEST(ErrorReport, CommonForm)
 {
     EXPECT_EQ(ErrorReportText(5, u"Invalid procedure call"_qs, u"DestroyApp"_qs, UnitKind::Module, u"modMain"_qs),
@@ -236,6 +258,7 @@ struct BoxProbe
     QString title;
     QString defaultButton;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
+    int width = 0;
     QWidget *moveFocusTo = nullptr; // something moves the window's focus while the box is up
 
     void arm()
@@ -246,6 +269,7 @@ struct BoxProbe
             auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
             ASSERT_NE(box, nullptr);
             title = box->windowTitle();
+            width = box->width();
             icon = box->icon();
             defaultButton = box->defaultButton() ? box->defaultButton()->text() : QString();
             QTest::keyClick(box, Qt::Key_Return);
@@ -270,6 +294,11 @@ TEST(Messages, YesNoDefaultButtonTitleAndFocusRestored)
     EXPECT_EQ(MsgYesNo(u"삭제하시겠습니까?"_qs, QString(), false), MsgAnswer::No);
     EXPECT_EQ(probe.title, g_sAppTitle);
     EXPECT_EQ(probe.icon, QMessageBox::Question);
+    // A short question's box was narrower than its title, which the window
+    // manager then cut to "Orvin…mate".
+    QFont bold = QApplication::font();
+    bold.setBold(true);
+    EXPECT_GE(probe.width, QFontMetrics(bold).horizontalAdvance(g_sAppTitle) + 120);
     EXPECT_EQ(window.focusWidget(), second);
 
     probe.moveFocusTo = second;
@@ -368,6 +397,20 @@ TEST(Shell, WaitsAndReturnsTheExitCode)
     EXPECT_EQ(out.readAll(), QByteArray("two words|x\n"));
     EXPECT_EQ(ShellAndWaitExitCode(dir.path() + u"/missing"_qs, nullptr, QString(), QString(), false, false),
               ShellAndWaitExitCode(u"/nonexistent/tool"_qs, nullptr, QString(), QString(), false, false));
+}
+
+// Captions once showed the third part, so every release of 1.0.0.x read "Ver.1.0.0".
+TEST(VersionCaption, MajorMinorAndRevision)
+{
+    const std::pair<QString, QString> cases[] = {
+        {u"1.0.0.1"_qs, u" Ver.1.0.1"_qs},
+        {u"1.4.0.101"_qs, u" Ver.1.4.101"_qs},
+        {u"2.3.7.12"_qs, u" Ver.2.3.12"_qs},
+        {u"2.3"_qs, u" Ver.2.3.0"_qs},
+        {QString(), u" Ver.0.0.0"_qs},
+    };
+    for (const auto &[version, caption] : cases)
+        EXPECT_EQ(VersionCaption(version), caption) << version.toStdString();
 }
 
 TEST(Focus, SafeSetFocusSkipsDisabledAndHidden)

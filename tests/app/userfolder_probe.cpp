@@ -1,11 +1,14 @@
 // Writes what a session of the installed program leaves in the user's own
 // folder: an SQL log, a window layout and the page images handed to mail and
-// fax. Run from a folder that holds installed.ini, it uses the installed
+// fax, and a per-user setting; like start-up it first clears what an ended
+// send left. Run from a folder that holds installed.ini, it uses the installed
 // layout. Prints the program folder; exit code 3 when the folder is refused.
 
 #include "app/programfolder.h"
+#include "app/settings.h"
 #include "db/sqllog.h"
 #include "grid/modformini.h"
+#include "send/externalsender.h"
 #include "send/pagehandover.h"
 
 #include <QApplication>
@@ -21,6 +24,9 @@ int main(int argc, char **argv)
         QTextStream(stderr) << refused << '\n';
         return 3;
     }
+
+    RemoveExternalSenderLeftovers();
+    SaveSetting(QStringLiteral("OrvinEstimate"), QStringLiteral("Config"), QStringLiteral("probe"), QStringLiteral("1"));
 
     SqlLog().level = 1;
     SetLogFileNames(ProgramFolder(), QDate::currentDate());

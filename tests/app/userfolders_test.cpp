@@ -1,6 +1,7 @@
 // Two users of one computer run the installed program: each gets a private
 // folder of its own, and neither can read the other's logs, layouts or page
-// images. Needs root (it adds two system users); skipped otherwise.
+// images. Needs root (it adds two system users); skipped otherwise. A copy in
+// a folder of its own writes for its user alone too.
 
 #include <QDir>
 #include <QDirIterator>
@@ -166,6 +167,63 @@ TEST_F(TwoUsers, ALinkInPlaceOfTheFolderIsRefusedAndNothingIsWrittenThere)
     EXPECT_TRUE(r.err.contains(QStringLiteral("링크"))) << r.err.toStdString();
     EXPECT_TRUE(QDir(elsewhere).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
     EXPECT_TRUE(QFileInfo(FolderOf(b)).isSymLink());
+}
+
+// A folder copy started from a shell with the common umask 022: everything it
+// writes - logs, layouts, page images, per-user settings and their folders -
+// is its user's alone, and the external sender's data file (with the SMTP
+// password) that a killed send left behind is gone.
+TEST(FolderCopy, WritesForItsUserAloneAndClearsAnEndedSend)
+{
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    const QString folder = root.path() + QStringLiteral("/copy");
+    const QString config = root.path() + QStringLiteral("/config");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString probe = folder + QStringLiteral("/OrvinEstimate");
+    ASSERT_TRUE(QFile::copy(QStringLiteral(ORVIN_TEST_PROBE_BIN), probe));
+    const QString faxLib = QStringLiteral(ORVIN_TEST_FAXLIB);
+    ASSERT_TRUE(QFile::copy(faxLib, folder + QLatin1Char('/') + QFileInfo(faxLib).fileName()));
+    for (const char *left : {"VornEmailSender_Data.dat", "VornEmailSender_Body.dat"}) {
+        QFile f(folder + QLatin1Char('/') + QLatin1String(left));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("smtp_pwd=c2VjcmV0\r\n");
+    }
+    const QStringList before = QDir(folder).entryList(QDir::Files);
+
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("ORVIN_ESTIMATE_HOME"));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), config);
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    p.setProcessEnvironment(env);
+    const mode_t old = ::umask(022);
+    p.start(probe, {});
+    ::umask(old);
+    ASSERT_TRUE(p.waitForFinished(60000));
+    ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    EXPECT_EQ(QString::fromLocal8Bit(p.readAllStandardOutput()).trimmed(), folder);
+
+    EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/VornEmailSender_Data.dat")));
+    EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/VornEmailSender_Body.dat")));
+    QStringList written;
+    for (const QString &top : {folder, config}) {
+        QDirIterator it(top, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            if (QFileInfo(path).dir() == QDir(folder) && before.contains(QFileInfo(path).fileName()))
+                continue; // put there by the test
+            struct stat st = {};
+            ASSERT_EQ(::lstat(QFile::encodeName(path).constData(), &st), 0);
+            EXPECT_EQ(st.st_mode & 077, 0u) << "open to others: " << path.toStdString();
+            written << QFileInfo(path).fileName();
+        }
+    }
+    // A log, a layout, the two page images and the settings file.
+    for (const char *suffix : {".dat", ".bmp", ".jpg"})
+        EXPECT_FALSE(written.filter(QLatin1String(suffix)).isEmpty()) << suffix << ": " << written.join(u' ').toStdString();
+    EXPECT_TRUE(written.contains(QStringLiteral("OrvinEstimate.ini"))) << written.join(u' ').toStdString();
+    EXPECT_GE(written.filter(QStringLiteral(".ini")).size(), 2) << written.join(u' ').toStdString();
 }
 
 } // namespace

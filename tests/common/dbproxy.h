@@ -34,6 +34,11 @@ public:
         Relay,             // pass everything
         DropCommit,        // close the connection instead of passing COMMIT
         DropCommitAnswer,  // pass COMMIT, then close before the answer returns
+        // A silent line that stays open: the client hears nothing more and
+        // the server's side of the connection is kept open until the relay
+        // ends, as when the network between them dies without a word.
+        HoldCommit,        // swallow COMMIT
+        HoldCommitAnswer,  // pass COMMIT, swallow the answers
     };
 
     explicit DbProxy(unsigned serverPort) : m_serverPort(serverPort)
@@ -54,6 +59,9 @@ public:
         std::lock_guard lock(m_mutex);
         for (std::thread &t : m_pumps)
             t.join();
+        std::lock_guard heldLock(m_heldMutex);
+        for (int fd : m_held)
+            ::close(fd);
     }
 
     unsigned Port() const { return m_port; }
@@ -61,7 +69,12 @@ public:
     void Arm(Mode mode) { m_mode = mode; }
     // While set, new connections are closed at once (a server out of reach).
     void Refuse(bool refuse) { m_refuse = refuse; }
+    // While set, new connections are taken and never answered (a server that
+    // went silent): the client waits for its connect time-out.
+    void Silence(bool silence) { m_silence = silence; }
     int Broken() const { return m_broken; }
+    // Every byte the program has sent through the relay so far.
+    long SentByClient() const { return m_sentByClient; }
 
 private:
     void acceptLoop()
@@ -72,6 +85,11 @@ private:
                 continue;
             if (m_refuse) {
                 ::close(client);
+                continue;
+            }
+            if (m_silence) {
+                std::lock_guard lock(m_heldMutex);
+                m_held.push_back(client);
                 continue;
             }
             const int server = ::socket(AF_INET, SOCK_STREAM, 0);
@@ -96,6 +114,7 @@ private:
         pollfd fds[2] = {{client, POLLIN, 0}, {server, POLLIN, 0}};
         bool open = true;
         bool greeting = true;
+        bool silent = false;
         while (open && !m_stop) {
             if (::poll(fds, 2, 100) <= 0)
                 continue;
@@ -108,6 +127,10 @@ private:
                     break;
                 }
                 const bool fromClient = i == 0;
+                if (fromClient)
+                    m_sentByClient += long(n);
+                if (silent && !fromClient)
+                    continue;
                 if (!fromClient && greeting) {
                     greeting = false;
                     hideTlsOffer(buf, size_t(n));
@@ -120,6 +143,15 @@ private:
                     open = false;
                     break;
                 }
+                if (commit && (mode == Mode::HoldCommit || mode == Mode::HoldCommitAnswer)) {
+                    m_mode = Mode::Relay;
+                    ++m_broken;
+                    silent = true;
+                    if (mode == Mode::HoldCommit)
+                        continue;
+                }
+                if (silent && fromClient && !commit)
+                    continue;
                 ::write(fromClient ? server : client, buf, size_t(n));
                 if (commit && mode == Mode::DropCommitAnswer) {
                     m_mode = Mode::Relay;
@@ -131,6 +163,11 @@ private:
             }
         }
         ::close(client);
+        if (silent) {
+            std::lock_guard lock(m_heldMutex);
+            m_held.push_back(server);
+            return;
+        }
         ::close(server);
     }
 
@@ -152,11 +189,15 @@ private:
     unsigned m_port = 0;
     std::atomic<bool> m_stop{false};
     std::atomic<bool> m_refuse{false};
+    std::atomic<bool> m_silence{false};
     std::atomic<Mode> m_mode{Mode::Relay};
     std::atomic<int> m_broken{0};
+    std::atomic<long> m_sentByClient{0};
     std::thread m_acceptor;
     std::mutex m_mutex;
     std::vector<std::thread> m_pumps;
+    std::mutex m_heldMutex;
+    std::vector<int> m_held; // server ends of silent connections
 };
 
 } // namespace testenv

@@ -36,6 +36,10 @@ namespace imetest {
 class ImeSession
 {
 public:
+    // ibus with ibus-hangul, or fcitx5 with fcitx5-hangul (its Hangul input
+    // method second in the group, so a new field starts in English).
+    enum class Engine { IBus, Fcitx5 };
+    explicit ImeSession(Engine engine = Engine::IBus) : m_engine(engine) {}
     ~ImeSession() { Stop(); }
 
     bool Start()
@@ -46,6 +50,16 @@ public:
             + QStringLiteral("/platforminputcontexts/libibusplatforminputcontextplugin.so");
         if (!QFile::exists(plugin))
             return fail(QStringLiteral("Qt's ibus plug-in is missing: ") + plugin);
+        if (m_engine == Engine::Fcitx5) {
+            const QString fcitx = QLibraryInfo::path(QLibraryInfo::PluginsPath)
+                + QStringLiteral("/platforminputcontexts/libfcitx5platforminputcontextplugin.so");
+            if (!QFile::exists(fcitx))
+                return fail(QStringLiteral("fcitx5's Qt plug-in is missing: ") + fcitx);
+            for (const char *tool : {"Xvfb", "dbus-launch", "dbus-send", "fcitx5", "xdotool"})
+                if (findTool(tool).isEmpty())
+                    return fail(QStringLiteral("not installed: ") + QLatin1String(tool));
+            return startX() && startBus() && startFcitx();
+        }
         for (const char *tool : {"Xvfb", "dbus-launch", "ibus-daemon", "ibus", "xdotool"})
             if (findTool(tool).isEmpty())
                 return fail(QStringLiteral("not installed: ") + QLatin1String(tool));
@@ -54,6 +68,11 @@ public:
 
     void Stop()
     {
+        if (m_fcitx) {
+            m_fcitx->terminate();
+            m_fcitx->waitForFinished(3000);
+            m_fcitx.reset();
+        }
         if (m_ibus) {
             run(QStringLiteral("ibus"), {QStringLiteral("exit")}, 3000);
             m_ibus->terminate();
@@ -243,6 +262,48 @@ private:
         return fail(QStringLiteral("the hangul engine of ibus did not start: ") + m_lastOutput);
     }
 
+    bool startFcitx()
+    {
+        const QString config = m_home.path() + QStringLiteral("/config/fcitx5");
+        QDir().mkpath(config);
+        QFile profile(config + QStringLiteral("/profile"));
+        if (!profile.open(QIODevice::WriteOnly))
+            return fail(QStringLiteral("cannot write the fcitx5 profile"));
+        profile.write("[Groups/0]\nName=Default\nDefault Layout=us\nDefaultIM=hangul\n\n"
+                      "[Groups/0/Items/0]\nName=keyboard-us\nLayout=\n\n"
+                      "[Groups/0/Items/1]\nName=hangul\nLayout=\n\n[GroupOrder]\n0=Default\n");
+        profile.close();
+        const QString log = m_home.path() + QStringLiteral("/fcitx5.log");
+        m_fcitx = std::make_unique<QProcess>();
+        m_fcitx->setProcessEnvironment(m_env);
+        m_fcitx->setStandardOutputFile(QProcess::nullDevice());
+        m_fcitx->setStandardErrorFile(log);
+        m_fcitx->start(QStringLiteral("fcitx5"),
+                       {QStringLiteral("--disable=wayland,kimpanel,notificationitem,classicui,waylandim")});
+        if (!m_fcitx->waitForStarted(5000))
+            return fail(QStringLiteral("fcitx5 did not start"));
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < 30000) {
+            if (m_fcitx->state() != QProcess::Running)
+                return fail(QStringLiteral("fcitx5 ended at once"));
+            QFile f(log);
+            const bool hangul = f.open(QIODevice::ReadOnly) && f.readAll().contains("Loaded addon hangul");
+            if (hangul && run(QStringLiteral("dbus-send"),
+                              {QStringLiteral("--session"), QStringLiteral("--print-reply"),
+                               QStringLiteral("--dest=org.fcitx.Fcitx5"), QStringLiteral("/controller"),
+                               QStringLiteral("org.fcitx.Fcitx.Controller1.State")},
+                              5000)) {
+                setEnv(QStringLiteral("QT_IM_MODULE"), QStringLiteral("fcitx"));
+                return true;
+            }
+            QThread::msleep(200);
+        }
+        return fail(QStringLiteral("the hangul input method of fcitx5 did not start"));
+    }
+
+    Engine m_engine;
+    std::unique_ptr<QProcess> m_fcitx;
     QTemporaryDir m_home;
     QProcessEnvironment m_env;
     std::unique_ptr<QProcess> m_x;
@@ -256,13 +317,13 @@ private:
 // A test suite whose application runs inside an input-method session: the
 // session and the application start once for the suite. Without the input
 // method the suite's tests fail (SetUp asserts App()), never skip.
-template <const char *Name, int PointSize>
+template <const char *Name, int PointSize, ImeSession::Engine Engine = ImeSession::Engine::IBus>
 class ImeSuite : public ::testing::Test
 {
 protected:
     static void SetUpTestSuite()
     {
-        session = new ImeSession;
+        session = new ImeSession(Engine);
         if (!session->Start())
             return;
         static int argc = 1;

@@ -11,6 +11,8 @@
 #include "app/messages.h"
 #include "app/qttranslations.h"
 
+#include "app/widgetservices.h"
+
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QLineEdit>
@@ -22,6 +24,7 @@
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
+    InstallWidgetServices();
     app.setFont(QFont(QStringLiteral("NanumGothic"), 9));
     LoadQtTranslations(app);
 

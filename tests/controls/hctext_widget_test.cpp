@@ -1,9 +1,12 @@
 #include "controls/hctext.h"
 
+#include "app/hanengmode.h"
+
 #include "common/testenv.h"
 #include "widgettest.h"
 
 #include <QClipboard>
+#include <QElapsedTimer>
 #include <QInputMethodEvent>
 
 namespace {
@@ -357,3 +360,70 @@ TEST(HCTextProperties, OwnFrameOnlyWhenFlatAndBorderless)
 }
 
 } // namespace
+
+// Which fields use the input method: a password, a number, letters only and
+// IMEMode 3 never do, and neither a locked field; unlocking or unmasking a
+// field gives it back only where it may have it (QLineEdit turns it on again
+// by itself).
+TEST(HCTextInputMethod, OnlyFieldsThatTakeHangulUseIt)
+{
+    struct Case
+    {
+        const char *name;
+        int acceptType;
+        int imeMode;
+        bool password;
+        bool used;
+    };
+    const Case cases[] = {
+        {"any text", 0, 0, false, true},       {"Hangul each time", 0, 1, false, true},
+        {"English each time", 0, 2, false, true}, {"switched off", 0, 3, false, false},
+        {"password", 0, 0, true, false},       {"number", 1, 0, false, false},
+        {"letters only", 2, 0, false, false},  {"telephone", 3, 0, false, false},
+        {"time", 4, 0, false, false},          {"ten digits", 5, 0, false, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        HCText ht;
+        ht.SetAcceptType(c.acceptType);
+        ht.SetIMEMode(c.imeMode);
+        ht.SetPasswordChar(c.password ? u"*"_qs : QString());
+        EXPECT_EQ(ht.txtBox()->testAttribute(Qt::WA_InputMethodEnabled), c.used);
+        ht.SetLocked(true);
+        EXPECT_FALSE(ht.txtBox()->testAttribute(Qt::WA_InputMethodEnabled));
+        ht.SetLocked(false);
+        EXPECT_EQ(ht.txtBox()->testAttribute(Qt::WA_InputMethodEnabled), c.used);
+    }
+    HCText unmasked;
+    unmasked.SetPasswordChar(u"*"_qs);
+    unmasked.SetPasswordChar(QString());
+    EXPECT_TRUE(unmasked.txtBox()->testAttribute(Qt::WA_InputMethodEnabled));
+}
+
+// With no input method running the mode reads English and setting it does
+// nothing; fields type as before, with no message, and moving the focus does
+// not wait for anything.
+TEST_F(HCTextWidget, WithoutAnInputMethodFieldsTypeAsBeforeAndFocusMovesAtOnce)
+{
+    ASSERT_EQ(hanengmode::CurrentBackend(), hanengmode::Backend::None);
+    SetHanEngMode(true, box);
+    EXPECT_FALSE(GetHanEngMode(box));
+
+    QElapsedTimer clock;
+    qint64 slowest = 0;
+    for (int mode : {0, 1, 2, 0}) {
+        ht->SetIMEMode(mode);
+        for (int i = 0; i < 20; ++i) {
+            clock.start();
+            box->setFocus(Qt::TabFocusReason);
+            host.after->setFocus(Qt::TabFocusReason);
+            slowest = std::max(slowest, clock.nsecsElapsed());
+        }
+        box->setFocus(Qt::TabFocusReason);
+        QTest::keyClicks(box, "kim");
+        EXPECT_EQ(box->text(), u"kim"_qs);
+    }
+    std::printf("slowest focus change in and out without an input method: %.3f ms\n", double(slowest) / 1e6);
+    EXPECT_LT(slowest, 200'000'000) << "a focus change waited"; // generous: the machine may be busy
+    EXPECT_TRUE(messages.seen.empty());
+}

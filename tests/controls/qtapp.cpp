@@ -1,3 +1,5 @@
+#include "app/widgetservices.h"
+
 #include <QApplication>
 #include <gtest/gtest.h>
 
@@ -17,6 +19,8 @@ public:
         static char name[] = "controls_widget_tests";
         static char *argv[] = {name, nullptr};
         m_app = new QApplication(argc, argv);
+        // The boxes and the notice of Qt Widgets, as in the program.
+        InstallWidgetServices();
     }
     void TearDown() override
     {

@@ -8,6 +8,7 @@
 #include "db/dbservice.h"
 
 #include <QFileInfo>
+#include <QProcess>
 #include <cstdlib>
 
 namespace {
@@ -126,6 +127,11 @@ TEST_P(TlsSettings, DecideBetweenPlainEncryptedAndRefused)
     const bool connected = c.real_connect(a.host, a.user, a.password, a.database,
                                           t.tlsHidden ? relay.Port() : a.port, QString(), 0, false);
 
+    // With TLS required, nothing of the sign-in may reach a server that
+    // offers none: not the account name, not the password's hash.
+    if (t.tlsHidden && t.outcome == Outcome::RefusedNoTls)
+        EXPECT_EQ(relay.SentByClient(), 0);
+
     switch (t.outcome) {
     case Outcome::Plain:
     case Outcome::Encrypted:
@@ -157,5 +163,51 @@ INSTANTIATE_TEST_SUITE_P(
                     TlsCase{"MatchingCaWithoutOffer", false, Ca::Server, true, Outcome::RefusedNoTls},
                     TlsCase{"OtherCa", false, Ca::Other, false, Outcome::RefusedCertificate}),
     [](const testing::TestParamInfo<TlsCase> &info) { return std::string(info.param.name); });
+
+// A server that offers no TLS and then asks for the password in clear
+// (the clear-text plugin, by an authentication switch) got it, with
+// RequireTLS=1 too. Now it gets no password at all, and with TLS required
+// not a single byte.
+class FakeServer : public TlsTest, public testing::WithParamInterface<bool>
+{
+};
+
+TEST_P(FakeServer, AskingForTheClearPasswordGetsNothing)
+{
+    const bool requireTls = GetParam();
+    setDatabase(QStringLiteral("RequireTLS"), requireTls ? QStringLiteral("1") : QStringLiteral("0"));
+    QTemporaryDir dir;
+    const QString capture = dir.filePath(QStringLiteral("capture.bin"));
+    QProcess server;
+    server.start(QStringLiteral("/usr/bin/python3"),
+                 {testenv::SourceDir() + QStringLiteral("/tests/db/fakedbserver.py"), capture});
+    ASSERT_TRUE(server.waitForReadyRead(10000));
+    const unsigned port = server.readLine().trimmed().toUInt();
+    ASSERT_GT(port, 0u);
+
+    const DbAccount a = SiteDbAccount(QStringLiteral("InhouseDB"));
+    ASSERT_FALSE(a.password.isEmpty());
+    cMySQL c;
+    EXPECT_FALSE(c.real_connect(QStringLiteral("127.0.0.1"), a.user, a.password, a.database, port, QString(), 0, true));
+    server.kill();
+    server.waitForFinished();
+
+    QFile f(capture);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray received = f.readAll();
+    EXPECT_FALSE(received.contains(a.password.toLatin1()));
+    if (requireTls) {
+        EXPECT_EQ(received.size(), 0) << received.toHex().constData();
+        EXPECT_EQ(c.err_no(), 2026);
+    } else {
+        // The sign-in did reach it, with the hash only.
+        EXPECT_TRUE(received.contains(a.user.toLatin1()));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Tls, FakeServer, testing::Bool(),
+                         [](const testing::TestParamInfo<bool> &info) {
+                             return std::string(info.param ? "RequireTls" : "ByDefault");
+                         });
 
 } // namespace

@@ -4,12 +4,16 @@
 #include "httpfixture.h"
 
 #include "deploy/autoupdate.h"
+#include "deploy/deployconfig.h"
+#include "deploy/serveraddress.h"
 #include "deploy/signature.h"
 
 #include "app/globals.h"
 #include "app/inifile.h"
+#include "common/lowport.h"
 #include "common/testenv.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -19,6 +23,11 @@
 #include <QThread>
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <thread>
 
 using namespace deploytest;
 
@@ -76,22 +85,35 @@ protected:
     QString Path(const QString &name) const { return home.File(name); }
     static QString ServerPath(const QString &name) { return QStringLiteral("/download/자동업데이트_v1/") + name; }
 
-    // A program and its signature in the update folder; tampered programs
-    // are changed after they were signed.
-    void Publish(const QString &name, const QByteArray &program, bool tampered = false)
+    // What the release key signs beside a program: its name, release and
+    // digest.
+    static QByteArray Manifest(const QString &name, int release, const QByteArray &program)
+    {
+        return "name=" + name.toUtf8() + "\nrelease=" + QByteArray::number(release) + "\nsha256="
+            + QCryptographicHash::hash(program, QCryptographicHash::Sha256).toHex() + "\n";
+    }
+    void PublishManifest(const QString &name, const QByteArray &manifest)
+    {
+        server.Serve(ServerPath(name + QStringLiteral("_manifest.txt")), manifest);
+        server.Serve(ServerPath(name + QStringLiteral("_manifest.txt.sig")), key.Sign(manifest));
+    }
+    // A program, its signature and its manifest in the update folder;
+    // tampered programs are changed after they were signed.
+    void Publish(const QString &name, const QByteArray &program, bool tampered = false, int release = 102)
     {
         server.Serve(ServerPath(name), tampered ? program + "\n# changed on the way" : program);
         server.Serve(ServerPath(name + QStringLiteral(".sig")), key.Sign(program));
+        PublishManifest(name, Manifest(name, release, program));
     }
     void PublishRelease(const QString &name, const QByteArray &release)
     {
         server.Serve(ServerPath(name + QStringLiteral("_lastver.txt")), release);
     }
     // The companion programs of this build, release ORVIN_TEST_TOOLS_REVISION.
-    void PublishTools(bool tamperedChecker = false)
+    void PublishTools(bool tamperedChecker = false, int release = ORVIN_TEST_TOOLS_REVISION)
     {
-        Publish(kChecker, ReadAll(QStringLiteral(ORVIN_TEST_CHECKER_BIN)), tamperedChecker);
-        Publish(kChanger, ReadAll(QStringLiteral(ORVIN_TEST_CHANGER_BIN)));
+        Publish(kChecker, ReadAll(QStringLiteral(ORVIN_TEST_CHECKER_BIN)), tamperedChecker, release);
+        Publish(kChanger, ReadAll(QStringLiteral(ORVIN_TEST_CHANGER_BIN)), false, release);
         PublishRelease(kChecker, QByteArray::number(ORVIN_TEST_TOOLS_REVISION));
     }
     void InstallTools()
@@ -100,10 +122,17 @@ protected:
         QFile::copy(QStringLiteral(ORVIN_TEST_CHANGER_BIN), Path(kChanger));
         PublishRelease(kChecker, QByteArray::number(ORVIN_TEST_TOOLS_REVISION));
     }
-    void PlaceWaitingRelease(const QByteArray &program, const QByteArray &signature)
+    // A release the checker left, with the manifest it keeps beside it
+    // (none: as a checker of an earlier release leaves it).
+    void PlaceWaitingRelease(const QByteArray &program, const QByteArray &signature, bool withManifest = true)
     {
         WriteAll(Path(QStringLiteral("New_") + kExe), program, true);
         WriteAll(Path(QStringLiteral("New_") + kExe + QStringLiteral(".sig")), signature);
+        if (withManifest) {
+            const QByteArray manifest = Manifest(kExe, 102, program);
+            WriteAll(Path(QStringLiteral("New_") + kExe + QStringLiteral("_manifest.txt")), manifest);
+            WriteAll(Path(QStringLiteral("New_") + kExe + QStringLiteral("_manifest.txt.sig")), key.Sign(manifest));
+        }
     }
 
     UpdateContext Context()
@@ -226,7 +255,8 @@ TEST_F(AutoUpdate, SelfUpdateComparesReleaseNumbers)
         {"not found", 7, Answer{404, "7"}, false, false},
         {"server down", 7, std::nullopt, false, false},
     };
-    PublishTools();
+    // The signed manifests name release 8, newer than the stubs' 7.
+    PublishTools(false, 8);
     for (const Case &c : cases) {
         QFile::remove(Path(kChecker));
         QFile::remove(Path(kChanger));
@@ -330,7 +360,9 @@ TEST_F(AutoUpdate, ReleaseLeftFromAnEarlierRunIsHandedOverAtOnce)
 {
     InstallTools();
     PublishRelease(kExe, "101");
-    PlaceWaitingRelease(kNewProgram, key.Sign(kNewProgram));
+    // Left by a checker that keeps no manifest: it comes from the server.
+    PlaceWaitingRelease(kNewProgram, key.Sign(kNewProgram), false);
+    PublishManifest(kExe, Manifest(kExe, 102, kNewProgram));
     EXPECT_EQ(RunAutoUpdate(false, Context()), UpdateResult::EndProcess);
     EXPECT_TRUE(waitFor([&] { return ReadAll(Path(kExe)) == kNewProgram; }, 20000));
     EXPECT_TRUE(messages.seen.empty());
@@ -406,6 +438,65 @@ TEST_F(AutoUpdate, WaitingReleaseWithABadSignatureIsDiscarded)
     EXPECT_EQ(ReadAll(Path(kExe)), kOldProgram);
 }
 
+// "_lastver.txt" is unsigned: only the signed manifest says which release a
+// program is. A validly signed program whose manifest does not make it a newer
+// release of this program is neither placed nor run, and the user hears of it
+// once.
+TEST_F(AutoUpdate, SignedReleaseThatIsNotNewerOrNotTheNamedFileIsRefused)
+{
+    struct Case
+    {
+        const char *name;
+        QByteArray manifest; // empty: none on the server
+    };
+    const Case cases[] = {
+        {"older release announced as newer", Manifest(kExe, 100, kNewProgram)},
+        {"the running release again", Manifest(kExe, 101, kNewProgram)},
+        {"manifest for another file name", Manifest(kChanger, 102, kNewProgram)},
+        {"manifest for other bytes", Manifest(kExe, 102, kOldProgram)},
+        {"no manifest", QByteArray()},
+    };
+    InstallTools();
+    PublishRelease(kExe, "102");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Publish(kExe, kNewProgram);
+        if (c.manifest.isEmpty())
+            server.Serve(ServerPath(kExe + QStringLiteral("_manifest.txt")), Answer{404, "<!DOCTYPE html>"});
+        else
+            PublishManifest(kExe, c.manifest);
+        messages.seen.clear();
+        EXPECT_EQ(RunAutoUpdate(false, Context()), UpdateResult::Continue);
+        EXPECT_TRUE(Requested(kExe)) << "the checker fetched the release";
+        ASSERT_EQ(messages.seen.size(), 1u);
+        EXPECT_EQ(messages.seen[0].kind, MsgKind::Warn);
+        EXPECT_TRUE(messages.seen[0].text.contains(QStringLiteral("새 버전이 아니거나"))) << messages.seen[0].text.toStdString();
+        EXPECT_TRUE(Leftovers().isEmpty()) << Leftovers().join(u' ').toStdString();
+        EXPECT_EQ(ReadAll(Path(kExe)), kOldProgram);
+    }
+    QThread::msleep(500);
+    EXPECT_FALSE(QFileInfo::exists(Path(QStringLiteral("restarted.txt")))) << "the refused release ran";
+    EXPECT_EQ(ReadAll(Path(kExe)), kOldProgram);
+}
+
+// The same rule for the companion programs: an older checker announced as
+// newer does not replace the one here, and the one here does not run.
+TEST_F(AutoUpdate, OlderSignedCheckerAnnouncedAsNewerIsRefused)
+{
+    WriteAll(Path(kChecker), stubChecker(7), true);
+    PublishTools(false, 6);
+    PublishRelease(kChecker, "8");
+    EXPECT_EQ(RunAutoUpdate(false, Context()), UpdateResult::Continue);
+    EXPECT_TRUE(Requested(kChecker));
+    EXPECT_EQ(ReadAll(Path(kChecker)), stubChecker(7));
+    EXPECT_FALSE(QFileInfo::exists(Path(kChanger)));
+    EXPECT_FALSE(QFileInfo::exists(Path(QStringLiteral("checker-ran.txt"))));
+    ASSERT_EQ(messages.seen.size(), 1u);
+    EXPECT_EQ(messages.seen[0].kind, MsgKind::Warn);
+    EXPECT_TRUE(messages.seen[0].text.contains(kChecker)) << messages.seen[0].text.toStdString();
+    EXPECT_TRUE(Leftovers().isEmpty()) << Leftovers().join(u' ').toStdString();
+}
+
 // The file changer checks the release itself, whoever started it.
 TEST_F(AutoUpdate, FileChangerRefusesABadRelease)
 {
@@ -443,6 +534,98 @@ TEST_F(AutoUpdate, SilentUpdateServerCostsItsBoundOnce)
     EXPECT_EQ(messages.seen[0].kind, MsgKind::Critical);
 }
 
+// The resident memory of this process in bytes, sampled while work runs.
+class PeakMemory
+{
+public:
+    PeakMemory()
+        : m_rest(Resident()), m_peak(m_rest), m_thread([this] {
+              while (!m_stop) {
+                  m_peak = std::max<qint64>(m_peak, Resident());
+                  std::this_thread::sleep_for(std::chrono::milliseconds(5));
+              }
+          })
+    {
+    }
+    ~PeakMemory() { Stop(); }
+    // Growth above the memory at rest, in bytes.
+    qint64 Growth()
+    {
+        Stop();
+        return m_peak - m_rest;
+    }
+    static qint64 Resident()
+    {
+        QFile status(QStringLiteral("/proc/self/status"));
+        if (!status.open(QIODevice::ReadOnly))
+            return 0;
+        for (const QByteArray &line : status.readAll().split('\n'))
+            if (line.startsWith("VmRSS:"))
+                return line.mid(6).trimmed().split(' ')[0].toLongLong() * 1024;
+        return 0;
+    }
+
+private:
+    void Stop()
+    {
+        m_stop = true;
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+    qint64 m_rest;
+    std::atomic<qint64> m_peak;
+    std::atomic<bool> m_stop{false};
+    std::thread m_thread;
+};
+
+// Servers that never stop answering: the server list ends at its size bound,
+// a program at [Deploy] MaxDownloadMB, and a trickle at the time bound.
+TEST_F(AutoUpdate, EndlessAnswersEndAtTheirBounds)
+{
+    Ini::Write(home.SitePath(), QStringLiteral("Hosts"), QStringLiteral("AddressChecker"), server.Base());
+    const QString list = QStringLiteral("/serverinfo/server-address-checker.php");
+    struct Case
+    {
+        const char *name;
+        bool program; // a program download, otherwise the server list
+        size_t chunkBytes;
+        int pauseMs;
+        int boundSeconds; // RequestTimeout or DownloadTimeout
+        int withinMs;     // the whole call
+    };
+    // Fast answers get a time bound far away: only the size bound can end
+    // them that soon.
+    const Case cases[] = {
+        {"server list, fast", false, 64 * 1024, 0, 30, 10000},
+        {"server list, trickle", false, 16, 100, 2, 3000},
+        {"program, fast", true, 64 * 1024, 0, 30, 10000},
+        {"program, trickle", true, 16, 100, 2, 3000},
+    };
+    Site(QStringLiteral("MaxDownloadMB"), QStringLiteral("8"));
+    WriteAll(Path(QString::fromLatin1(kServerListFile)), "{\"ver\":\"3\",\"servers\":[]}");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Site(QStringLiteral("RequestTimeout"), QString::number(c.program ? 2 : c.boundSeconds));
+        Site(QStringLiteral("DownloadTimeout"), QString::number(c.boundSeconds));
+        server.ServeEndless(c.program ? ServerPath(kExe) : list, c.chunkBytes, c.pauseMs);
+        PeakMemory memory;
+        QElapsedTimer timer;
+        timer.start();
+        if (c.program)
+            EXPECT_FALSE(DownloadProgram(GetUpdateBaseURL() + kExe, Path(QStringLiteral("New_") + kExe), kExe, 102));
+        else
+            EXPECT_FALSE(RefreshServerAddresses(QString()));
+        const qint64 elapsed = timer.elapsed();
+        const qint64 growth = memory.Growth();
+        EXPECT_LT(elapsed, c.withinMs);
+        EXPECT_LT(growth, 64LL * 1024 * 1024);
+        std::printf("[ measured ] %s: %lld ms, %lld KiB above rest\n", c.name, static_cast<long long>(elapsed),
+                    static_cast<long long>(growth / 1024));
+        EXPECT_TRUE(Leftovers().isEmpty()) << Leftovers().join(u' ').toStdString();
+        EXPECT_EQ(ReadAll(Path(QString::fromLatin1(kServerListFile))), QByteArray("{\"ver\":\"3\",\"servers\":[]}"));
+    }
+}
+
 TEST(Signature, SignifySignaturesAreChecked)
 {
     const ReleaseKey key;
@@ -475,6 +658,37 @@ TEST(Signature, SignifySignaturesAreChecked)
     }
 }
 
+TEST(Signature, ReleaseManifestsAreReadStrictly)
+{
+    const QByteArray digest(64, 'a');
+    struct Case
+    {
+        const char *name;
+        QByteArray text;
+        bool ok;
+    };
+    const Case cases[] = {
+        {"whole", "name=OrvinEstimate\nrelease=102\nsha256=" + digest + "\n", true},
+        {"CR LF lines, upper-case digest", "name=OrvinEstimate\r\nrelease=102\r\nsha256=" + digest.toUpper() + "\r\n", true},
+        {"no digest", "name=OrvinEstimate\nrelease=102\n", false},
+        {"name twice", "name=filechanger\nname=OrvinEstimate\nrelease=102\nsha256=" + digest + "\n", false},
+        {"short digest", "name=OrvinEstimate\nrelease=102\nsha256=" + digest.left(63) + "\n", false},
+        {"digest not hex", "name=OrvinEstimate\nrelease=102\nsha256=" + QByteArray(64, 'g') + "\n", false},
+        {"negative release", "name=OrvinEstimate\nrelease=-1\nsha256=" + digest + "\n", false},
+        {"release not a number", "name=OrvinEstimate\nrelease=10x\nsha256=" + digest + "\n", false},
+        {"unknown line", "name=OrvinEstimate\nrelease=102\nsha256=" + digest + "\nnote=x\n", false},
+    };
+    for (const Case &c : cases) {
+        const std::optional<ReleaseManifest> m = ParseReleaseManifest(c.text);
+        EXPECT_EQ(m.has_value(), c.ok) << c.name;
+        if (m) {
+            EXPECT_EQ(m->name, QStringLiteral("OrvinEstimate")) << c.name;
+            EXPECT_EQ(m->release, 102) << c.name;
+            EXPECT_EQ(m->sha256, digest) << c.name;
+        }
+    }
+}
+
 // The README's way of signing a release: OpenBSD's signify.
 TEST(Signature, ReleasesSignedWithSignifyAreAccepted)
 {
@@ -500,6 +714,92 @@ TEST(Signature, ReleasesSignedWithSignifyAreAccepted)
     WriteAll(dir.filePath(QStringLiteral("OrvinEstimate")), "program bytes, changed");
     EXPECT_FALSE(VerifyFileSignature(dir.filePath(QStringLiteral("OrvinEstimate")),
                                      dir.filePath(QStringLiteral("OrvinEstimate.sig")), publicKey));
+
+    // The release script signs the program and its manifest and announces
+    // the release its --version names.
+    const QString tool = dir.filePath(QStringLiteral("Tool"));
+    WriteAll(tool, "#!/bin/sh\necho 'Tool 1.0.0.07'\n", true);
+    QProcess sign;
+    sign.setProcessChannelMode(QProcess::ForwardedChannels);
+    sign.start(QStringLiteral("bash"), {testenv::SourceDir() + QStringLiteral("/scripts/sign-release.sh"),
+                                        QStringLiteral("-s"), dir.filePath(QStringLiteral("release.sec")), tool});
+    ASSERT_TRUE(sign.waitForFinished(30000));
+    ASSERT_EQ(sign.exitCode(), 0);
+    EXPECT_TRUE(VerifyFileSignature(tool, tool + QStringLiteral(".sig"), publicKey, &why)) << why.toStdString();
+    EXPECT_EQ(ReadAll(tool + QStringLiteral("_lastver.txt")), QByteArray("7\n"));
+    const QByteArray manifest = ReadAll(tool + QStringLiteral("_manifest.txt"));
+    const QByteArray manifestSig = ReadAll(tool + QStringLiteral("_manifest.txt.sig"));
+    long long release = -1;
+    EXPECT_TRUE(VerifyReleaseManifest(tool, manifest, manifestSig, QStringLiteral("Tool"), 7, publicKey, &why, &release))
+        << why.toStdString();
+    EXPECT_EQ(release, 7);
+    EXPECT_FALSE(VerifyReleaseManifest(tool, manifest, manifestSig, QStringLiteral("Tool"), 8, publicKey));
+    EXPECT_FALSE(VerifyReleaseManifest(tool, manifest, manifestSig, QStringLiteral("OrvinEstimate"), 7, publicKey));
+}
+
+// The demo's own address checker and update server (scripts/updateserver.sh):
+// the start-up road the demo takes against it asks nothing, writes the
+// server list and installs the companion programs it verified.
+TEST(DemoUpdateServer, ServerListRefreshedAndCompanionsVerified)
+{
+    ASSERT_FALSE(QStandardPaths::findExecutable(QStringLiteral("signify-openbsd")).isEmpty())
+        << "signify-openbsd (scripts/install-deps.sh) is missing";
+    qputenv("no_proxy", "127.0.0.1,localhost");
+    testenv::Home home;
+    testenv::Messages messages;
+    QTemporaryDir runtime;
+    qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
+    QTemporaryDir serverDir;
+    // A free loopback port below the ephemeral range.
+    const int port = int(testenv::FreeLowPort());
+    ASSERT_NE(port, 0);
+    const QString script = testenv::SourceDir() + QStringLiteral("/scripts/updateserver.sh");
+    const QStringList where{QStringLiteral("--dir"), serverDir.path(), QStringLiteral("--port"), QString::number(port)};
+    const auto run = [&](const QStringList &args) {
+        QProcess p;
+        p.start(QStringLiteral("bash"), QStringList{script} + args);
+        EXPECT_TRUE(p.waitForFinished(60000));
+        EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+        return QString::fromUtf8(p.readAllStandardOutput());
+    };
+    const QString bin = QFileInfo(QStringLiteral(ORVIN_TEST_CHECKER_BIN)).absolutePath();
+    run(QStringList{QStringLiteral("start")} + where + QStringList{QStringLiteral("--bin"), bin});
+    QString url, publicKey;
+    for (const QString &line : run(QStringList{QStringLiteral("env")} + where).split(u'\n')) {
+        if (line.startsWith(u"ORVIN_UPDATE_URL="))
+            url = line.section(u'=', 1);
+        if (line.startsWith(u"ORVIN_UPDATE_PUBLIC_KEY="))
+            publicKey = line.section(u'=', 1);
+    }
+    ASSERT_EQ(url, QStringLiteral("http://127.0.0.1:%1").arg(port));
+    Ini::Write(home.SitePath(), QStringLiteral("Hosts"), QStringLiteral("AddressChecker"), url);
+    Ini::Write(home.SitePath(), QStringLiteral("Hosts"), QStringLiteral("Update"), url);
+    Ini::Write(home.SitePath(), QStringLiteral("Deploy"), QStringLiteral("PublicKey"), publicKey);
+    WriteAll(home.File(kExe), kOldProgram, true);
+
+    g_sUpdateHost = ReadDeployConfig().defaultUpdateHost;
+    EXPECT_TRUE(RefreshServerAddresses(QString()));
+    LoadServerAddresses();
+    ApplyServerHosts();
+    EXPECT_TRUE(QFileInfo::exists(home.File(QString::fromLatin1(kServerListFile))));
+    EXPECT_EQ(GetServerHost(UpdateServerName()), url);
+    EXPECT_EQ(GetServerHost(MailSenderServerName()), QStringLiteral("estimate@orvinsoft.example"));
+
+    UpdateContext c;
+    c.folder = home.Path();
+    c.exeName = kExe;
+    c.revision = ORVIN_TEST_TOOLS_REVISION; // current: nothing to replace
+    EXPECT_EQ(RunAutoUpdate(false, c), UpdateResult::Continue);
+    EXPECT_TRUE(messages.seen.empty()) << messages.seen.front().text.toStdString();
+    for (const QString &tool : {kChecker, kChanger}) {
+        EXPECT_EQ(ReadAll(home.File(tool)), ReadAll(bin + u'/' + tool)) << tool.toStdString();
+        EXPECT_TRUE(QFileInfo(home.File(tool)).isExecutable()) << tool.toStdString();
+    }
+    EXPECT_FALSE(QFileInfo::exists(home.File(QStringLiteral("New_") + kExe)));
+
+    run(QStringList{QStringLiteral("stop"), QStringLiteral("--dir"), serverDir.path()});
+    LoadServerAddresses();
+    qunsetenv("XDG_RUNTIME_DIR");
 }
 
 } // namespace

@@ -19,6 +19,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -54,6 +55,17 @@ public:
             std::lock_guard lock(m_mutex);
             m_seen.push_back({req.path, req.target, req.get_header_value("User-Agent"),
                               req.get_header_value("Cache-Control")});
+            if (const auto endless = m_endless.find(req.path); endless != m_endless.end()) {
+                const Endless e = endless->second;
+                res.set_chunked_content_provider("application/octet-stream", [e](size_t, httplib::DataSink &sink) {
+                    const std::string chunk(e.chunkBytes, 'x');
+                    if (e.pauseMs > 0)
+                        std::this_thread::sleep_for(std::chrono::milliseconds(e.pauseMs));
+                    // false once the client has gone: the answer ends there.
+                    return sink.is_writable() && sink.write(chunk.data(), chunk.size());
+                });
+                return;
+            }
             const auto it = m_answers.find(req.path);
             if (it == m_answers.end()) {
                 res.status = 404;
@@ -87,6 +99,12 @@ public:
         m_answers[path.toStdString()] = std::move(answer);
     }
     void Serve(const QString &path, const QByteArray &body) { Serve(path, Answer{200, body.toStdString()}); }
+    // An answer that never ends: chunkBytes at a time, pauseMs apart.
+    void ServeEndless(const QString &path, size_t chunkBytes, int pauseMs)
+    {
+        std::lock_guard lock(m_mutex);
+        m_endless[path.toStdString()] = Endless{chunkBytes, pauseMs};
+    }
 
     std::vector<SeenRequest> Seen()
     {
@@ -107,11 +125,17 @@ public:
     }
 
 private:
+    struct Endless
+    {
+        size_t chunkBytes;
+        int pauseMs;
+    };
     std::unique_ptr<httplib::Server> m_server;
     int m_port = 0;
     std::thread m_thread;
     std::mutex m_mutex;
     std::map<std::string, Answer> m_answers;
+    std::map<std::string, Endless> m_endless;
     std::vector<SeenRequest> m_seen;
 };
 

@@ -11,10 +11,12 @@
 #include "controls/hctext.h"
 #include "estimate/editorrecords.h"
 #include "core/estimaterecords.h"
+#include "estimate/frmclient_search.h"
 #include "estimate/frmmain_sub.h"
 #include "grid/modformini.h"
 #include "grid/modwinapi.h"
 #include "grid/spreadgrid.h"
+#include "grid/spreadmodel.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -26,6 +28,7 @@
 #include <QRadioButton>
 #include <QTest>
 #include <QThread>
+#include <QTimer>
 
 using namespace EstimateStore;
 
@@ -129,6 +132,25 @@ TEST_F(EditorTest, NewEstimateShowsPresetTodayAndVatSeparate)
     EXPECT_FALSE(e.btnImage->isEnabled());
     EXPECT_FALSE(e.btnReceipt->isEnabled());
     EXPECT_EQ(e.txtData[0]->Text(), QString());
+}
+
+// The auto-fill once wrote a fixed business type over the company's own.
+TEST_F(EditorTest, AutoFillTakesTheBusinessTypeOfTheSiteAndStoresIt)
+{
+    Ini::Write(home.SitePath(), u"SupplierPreset"_qs, u"Uptae"_qs, u"제조업, 도소매"_qs);
+    Ini::Write(home.SitePath(), u"SupplierPreset"_qs, u"Jongmok"_qs, u"산업용 계측기기"_qs);
+    FrmMain_Sub &e = open(1);
+    e.txtData[11]->SetText(u"지난 업태"_qs);
+    e.txtData[12]->SetText(QString());
+    e.btnAutoInput->click();
+    EXPECT_EQ(e.txtData[11]->Text(), u"제조업, 도소매"_qs);
+    EXPECT_EQ(e.txtData[12]->Text(), u"산업용 계측기기"_qs);
+    EXPECT_EQ(e.txtData[8]->Text(), u"오르빈소프트(주)"_qs);
+    fillRecipient(u"편집기 업태 거래처"_qs);
+    addLine(u"계측기"_qs, u"1"_qs, u"1000"_qs);
+    ASSERT_TRUE(save());
+    EXPECT_EQ(masterValue(u"estim_s_uptae"_qs), u"제조업, 도소매"_qs);
+    EXPECT_EQ(masterValue(u"estim_s_jongmok"_qs), u"산업용 계측기기"_qs);
 }
 
 TEST_F(EditorTest, ElevenLinesAtMost)
@@ -354,6 +376,40 @@ TEST_F(EditorTest, EnterInRecipientWithOneMatchFillsSixFields)
     EXPECT_EQ(e.txtData[24]->Text(), QString()); // the e-mail is not taken over
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     Exec(*admin, u"DELETE FROM estimate_master WHERE estim_serial LIKE '1999-0101%'"_qs);
+}
+
+// The lookup's grid once ignored the shortcuts every other grid answers.
+TEST_F(EditorTest, ClientLookupGridAnswersTheGridShortcuts)
+{
+    FrmClient_Search lookup;
+    lookup.show();
+    QApplication::setActiveWindow(&lookup);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&lookup));
+    SpreadGrid *grid = lookup.spList;
+    grid->SetMaxRows(3);
+    for (int r = 1; r <= 3; ++r)
+        grid->SetText(1, r, u"거래처 %1"_qs.arg(r));
+    grid->SetActiveCell(1, 2);
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_E, Qt::ControlModifier); // hides the active row
+    EXPECT_TRUE(grid->Model()->RowHidden(2));
+    grid->SetActiveCell(1, 3);
+    QTest::keyClick(grid, Qt::Key_W, Qt::ControlModifier); // shows the rows around it
+    EXPECT_FALSE(grid->Model()->RowHidden(2));
+    messages.seen.clear();
+    QTest::keyClick(grid, Qt::Key_H, Qt::ControlModifier); // the shortcut list
+    ASSERT_EQ(messages.seen.size(), 1u);
+    EXPECT_TRUE(messages.seen[0].text.contains(u"Ctrl + F : 찾기"_qs)) << messages.seen[0].text.toStdString();
+    int finds = 0;
+    QTimer::singleShot(0, [&finds] {
+        if (QWidget *d = QApplication::activeModalWidget()) {
+            ++finds;
+            d->close();
+        }
+    });
+    QTest::keyClick(grid, Qt::Key_F, Qt::ControlModifier); // the find dialog
+    EXPECT_EQ(finds, 1);
+    EXPECT_FALSE(lookup.Chosen());
 }
 
 TEST_F(EditorTest, RequiredFieldsAreCheckedInOrder)

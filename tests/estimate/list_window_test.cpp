@@ -6,6 +6,7 @@
 #include "estimate/frmmain_admin.h"
 #include "estimate/frmmain_sub.h"
 
+#include "app/appservices.h"
 #include "app/settings.h"
 #include "controls/hcterm.h"
 #include "controls/hctext.h"
@@ -118,7 +119,8 @@ protected:
 
 TEST_F(ListWindowTest, CaptionAndGridLayout)
 {
-    EXPECT_TRUE(w->windowTitle().startsWith(u"사내견적서 Ver."_qs)) << w->windowTitle().toStdString();
+    EXPECT_TRUE(w->windowTitle().startsWith(u"사내견적서"_qs + VersionCaption(QStringLiteral(ORVIN_VERSION))))
+        << w->windowTitle().toStdString();
     EXPECT_TRUE(w->windowTitle().contains(u" (HOST: "_qs + g_sInhouseDBHost + u")"_qs));
     EXPECT_EQ(w->spList->MaxCols(), 17);
     EXPECT_EQ(w->spList->GetText(16, 0), u"결    과"_qs);

@@ -98,6 +98,22 @@ protected:
     testenv::Messages messages;
 };
 
+// The selection window opened at the screen's corner, away from the list.
+TEST(GraphSelectPlacement, OpensCentredOverItsOwner)
+{
+    testenv::Home home;
+    QWidget owner;
+    owner.setGeometry(140, 90, 620, 460); // inside the 800 x 600 of the test screen
+    owner.show();
+    FrmGraph_Select *select = FrmGraph_Select::ShowModeless(&owner);
+    ASSERT_NE(select, nullptr);
+    const QPoint centre = select->frameGeometry().center();
+    EXPECT_LE((centre - owner.frameGeometry().center()).manhattanLength(), 4)
+        << centre.x() << "," << centre.y();
+    EXPECT_TRUE(owner.frameGeometry().contains(select->frameGeometry()));
+    select->close();
+}
+
 TEST_F(GraphWindowTest, FirstOpeningShowsTheDefaultsAndStoresNothing)
 {
     auto w = open();

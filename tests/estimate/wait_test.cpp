@@ -57,6 +57,7 @@ struct Watched
     qint64 waitedMs = 0;
     bool sawNotice = false;
     QString noticeText;
+    bool noticeFixed = false; // not resizable, and its whole content shown
 };
 
 // Saves, watching the screen meanwhile; with clickCancel, presses 취소 as
@@ -75,6 +76,8 @@ Watched saveWatched(Estimate &e, bool clickCancel)
             w.sawNotice = true;
             if (auto *label = notice->findChild<QLabel *>(u"lblWait"_qs))
                 w.noticeText = label->text();
+            w.noticeFixed = notice->minimumSize() == notice->maximumSize()
+                && notice->size().expandedTo(notice->sizeHint()) == notice->size();
             const QString shots = qEnvironmentVariable("ORVIN_TEST_SHOT_DIR");
             if (!shots.isEmpty())
                 notice->grab().save(shots + u"/wait-notice.png"_qs);
@@ -153,6 +156,9 @@ TEST_F(LockedEstimateTest, ALockedEstimateShowsTheNoticeAndFailsWithinItsBoundIn
 
     EXPECT_TRUE(w.sawNotice);
     EXPECT_TRUE(w.noticeText.contains(u"서버의 응답을 기다리고 있습니다"_qs)) << w.noticeText.toStdString();
+    // A resizable notice got the window manager's resize strip along its
+    // bottom edge, which looked like a cut-off part of the notice.
+    EXPECT_TRUE(w.noticeFixed);
     EXPECT_GE(w.waitedMs, 1800);
     EXPECT_LT(w.waitedMs, 4000);
     EXPECT_EQ(w.result.status, StoreStatus::Failed);

@@ -6,6 +6,8 @@
 #include "grid/mduspread.h"
 #include "grid/spreadgrid.h"
 
+#include "app/widgetservices.h"
+
 #include <QApplication>
 #include <QCursor>
 #include <QTimer>
@@ -15,6 +17,7 @@
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
+    InstallWidgetServices();
     LoadQtTranslations(app);
     QApplication::setFont(QFont(QStringLiteral("NanumGothic"), 9));
     const bool menu = app.arguments().contains(QStringLiteral("--menu"));

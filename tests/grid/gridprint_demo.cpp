@@ -13,6 +13,8 @@
 #include "grid/modspreadprint.h"
 #include "grid/spreadgrid.h"
 
+#include "app/widgetservices.h"
+
 #include <QApplication>
 #include <QScreen>
 #include <QTimer>
@@ -22,6 +24,7 @@
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
+    InstallWidgetServices();
     QApplication::setFont(QFont(QStringLiteral("NanumGothic"), 9.5));
     QFont::insertSubstitution(QStringLiteral("굴림체"), QStringLiteral("NanumGothicCoding"));
     const QStringList args = app.arguments();

@@ -32,7 +32,10 @@ class ExportTest : public testing::Test
 protected:
     void SetUp() override
     {
-        SetOpenDocumentHook([this](const QString &path) { opened << path; });
+        SetOpenDocumentHook([this](const QString &path) {
+            opened << path;
+            return true;
+        });
         SetExportClock([] { return QDateTime(QDate(2026, 12, 13), QTime(9, 5, 7)); });
         // A ledger-like grid: two header rows (the first spans columns 4-5),
         // text, number cells with and without decimals, Korean, a text cell
@@ -181,6 +184,51 @@ TEST_F(ExportTest, TwoExportsInOneSecondShareTheirName)
     for (const QJsonValue &v : sheet[u"cells"_qs].toArray())
         found = found || v[u"value"_qs].toString() == u"두 번째"_qs;
     EXPECT_TRUE(found);
+}
+
+// Without a spreadsheet program the export once saved the file and said
+// nothing, so the user never learnt where it went.
+TEST_F(ExportTest, WhereNoProgramOpensTheFileOneMessageNamesIt)
+{
+    const QString path = home.File(u"ExpExcel/Exp261213_090507.xlsx"_qs);
+    const QString folder = home.File(u"ExpExcel"_qs);
+    struct Case
+    {
+        const char *name;
+        bool realOpener; // the desktop's own, which has no handler here
+        QStringList opens;
+        QStringList opened;
+        QString message; // "" = none besides the question
+    } cases[] = {
+        {"program opens the file", false, {path}, {path}, {}},
+        {"folder shown instead", false, {folder}, {path, folder},
+         u"엑셀 파일을 저장했습니다.\r\n\r\n%1\r\n\r\n이 파일을 여는 프로그램이 없어 파일이 있는 폴더를 엽니다."_qs.arg(path)},
+        {"nothing opens", false, {}, {path, folder},
+         u"엑셀 파일을 저장했습니다.\r\n\r\n%1\r\n\r\n이 컴퓨터에는 이 파일을 여는 프로그램이 없습니다."_qs.arg(path)},
+        {"desktop without handlers", true, {}, {},
+         u"엑셀 파일을 저장했습니다.\r\n\r\n%1\r\n\r\n이 컴퓨터에는 이 파일을 여는 프로그램이 없습니다."_qs.arg(path)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        opened.clear();
+        messages.seen.clear();
+        if (c.realOpener)
+            SetOpenDocumentHook(nullptr);
+        else
+            SetOpenDocumentHook([this, &c](const QString &p) {
+                opened << p;
+                return c.opens.contains(p);
+            });
+        EXPECT_EQ(ExportToExcelFile(&grid, u"Sheet1"_qs, false, false, true, true, false), path);
+        EXPECT_TRUE(QFile::exists(path));
+        EXPECT_EQ(opened, c.opened);
+        ASSERT_EQ(messages.seen.size(), c.message.isEmpty() ? 1u : 2u);
+        EXPECT_EQ(messages.seen[0].text, u"엑셀로 자료를 내보내기 하시겠습니까?"_qs);
+        if (!c.message.isEmpty()) {
+            EXPECT_EQ(messages.seen[1].kind, MsgKind::Info);
+            EXPECT_EQ(messages.seen[1].text, c.message);
+        }
+    }
 }
 
 TEST_F(ExportTest, NamedFileAndFolder)

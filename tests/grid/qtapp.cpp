@@ -1,5 +1,7 @@
 // Widget tests need one QApplication for the whole run; gtest_main owns main(),
 // so the application comes from a global test environment.
+#include "app/widgetservices.h"
+
 #include <QApplication>
 #include <QFont>
 #include <gtest/gtest.h>
@@ -19,6 +21,8 @@ public:
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
             qputenv("QT_QPA_PLATFORM", "offscreen");
         m_app = new QApplication(argc, argv);
+        // The boxes and the notice of Qt Widgets, as in the program.
+        InstallWidgetServices();
         // Fixed font, so that pixel sizes do not depend on the machine's defaults.
         QApplication::setFont(QFont(QStringLiteral("NanumGothic"), 9));
     }

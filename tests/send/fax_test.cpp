@@ -28,6 +28,8 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <filesystem>
+
 namespace {
 
 QString readText(const QString &path)
@@ -130,6 +132,31 @@ TEST_F(FaxTest, HistoryTableAndWhatTheCommandIsGiven)
     EXPECT_EQ(text.count(u"--\n"_qs), 4);
     EXPECT_TRUE(text.startsWith(one)) << text.toStdString();
     EXPECT_FALSE(text.contains(SiteValue(u"Fax"_qs, u"Password"_qs)));
+}
+
+// Regression: the fax command inherited the open connections to the
+// database server (the program's over the network, the fixture's over the
+// local socket).
+TEST_F(FaxTest, TheCommandInheritsNoConnection)
+{
+    int sockets = 0;
+    for (const auto &fd : std::filesystem::directory_iterator("/proc/self/fd")) {
+        std::error_code error;
+        if (std::filesystem::read_symlink(fd.path(), error).string().starts_with("socket:"))
+            ++sockets;
+    }
+    ASSERT_GE(sockets, 2) << "the test process holds its connections";
+
+    const QString fds = home.File(u"fax-fds.txt"_qs);
+    qputenv("ORVIN_FAX_FDS", fds.toUtf8());
+    const long code = newEstimate(0);
+    auto w = fax(code, 0, 0, u"0221084401"_qs);
+    qunsetenv("ORVIN_FAX_FDS");
+    EXPECT_EQ(w->result(), QDialog::Accepted);
+    const QString listing = readText(fds);
+    EXPECT_TRUE(listing.contains(u"pipe:"_qs)) << "the command's own list, its password on a pipe:\n"
+                                                << listing.toStdString();
+    EXPECT_FALSE(listing.contains(u"socket:"_qs)) << listing.toStdString();
 }
 
 // Regression: the new value was computed from what the editor had loaded, so
@@ -262,7 +289,8 @@ TEST_F(FaxTest, HandOverMakesFreshFilesAndOpensTheFaxWindow)
     qputenv("ORVIN_ESTIMATE_HOME", home.Path().toUtf8());
 
     ASSERT_EQ(messages.seen.size(), 1u);
-    EXPECT_EQ(messages.seen[0].text, u"1페이지만 이메일로 전송됩니다.(2페이지 이상은 지원되지 않습니다.)\r\n\r\n앞으로 이 메시지를 생략하시겠습니까?"_qs);
+    // Before a fax the question once spoke of e-mail.
+    EXPECT_EQ(messages.seen[0].text, u"1페이지만 팩스로 전송됩니다.(2페이지 이상은 지원되지 않습니다.)\r\n\r\n앞으로 이 메시지를 생략하시겠습니까?"_qs);
     EXPECT_FALSE(messages.seen[0].defaultYes);
     EXPECT_EQ(GetSetting(g_sAppTitle, u"Config"_qs, u"NoticeSkip_EMail1Page"_qs), u"1"_qs);
     EXPECT_EQ(faxPath, oldJpeg);
@@ -284,6 +312,7 @@ TEST_F(FaxTest, MailHandOverSignsTheMemberInThenOpensTheMailWindow)
     sendenv::MemoryStore store;
     QString mailPath;
     QString memberName;
+    QStringList offered;
     bool mailWindow = false;
     // First the sign-in (the demo member of the test data), then the mail
     // window, which is closed unsent.
@@ -299,16 +328,21 @@ TEST_F(FaxTest, MailHandOverSignsTheMemberInThenOpensTheMailWindow)
             mailWindow = true;
             mailPath = g_sFilePath;
             memberName = mail->LabName->text();
+            offered = {mail->TxtReceName->text(), mail->TxtRecMail->text(), mail->TxtSubject->text()};
             mail->BtnClose->click();
             signIn.stop();
         }
     });
     signIn.start();
-    EXPECT_TRUE(SendPreviewPage(nullptr, PageSendKind::Mail, pagePicture(Qt::blue), {}, {}, &store));
+    FaxDocument document;
+    document.mail = {u"김고객"_qs, u"kim@hanbit.example"_qs, u"[오르빈소프트(주)] 견적서 (No.2026-12130001)"_qs};
+    EXPECT_TRUE(SendPreviewPage(nullptr, PageSendKind::Mail, pagePicture(Qt::blue), document, {}, &store));
     EXPECT_TRUE(messages.seen.empty()) << messages.seen.front().text.toStdString();
     EXPECT_TRUE(mailWindow);
     EXPECT_EQ(mailPath, JpegPathFor(WorkBmpPath()));
     EXPECT_EQ(memberName, u"오르빈소프트(주)"_qs);
+    // The estimate's recipient and a subject are offered in the empty fields.
+    EXPECT_EQ(offered, (QStringList{u"김고객"_qs, u"kim@hanbit.example"_qs, u"[오르빈소프트(주)] 견적서 (No.2026-12130001)"_qs}));
     EXPECT_EQ(g_sEmailUserID, u"orvin_demo"_qs);
     EXPECT_EQ(g_nRestCnt, 999);
     EXPECT_FALSE(g_bMailSent);

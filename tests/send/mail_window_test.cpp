@@ -6,6 +6,7 @@
 
 #include "send/externalsender.h"
 #include "send/frmsendmail.h"
+#include "send/mailrules.h"
 #include "send/sendglobals.h"
 #include "send/smtpsender.h"
 
@@ -14,11 +15,14 @@
 #include "app/settings.h"
 #include "app/siteconfig.h"
 #include "db/dbservice.h"
+#include "deploy/serveraddress.h"
 #include "grid/modwinapi.h"
 #include "text/cp949.h"
 #include "common/lowport.h"
 
 #include <QCheckBox>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
@@ -27,6 +31,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 
 #include <httplib.h>
 #include <mutex>
@@ -206,10 +211,10 @@ TEST_F(MailWindowTest, KoreanMailWithCarbonCopiesAndFilesArrivesAsSent)
     EXPECT_EQ(text[u"type"_qs].toString(), u"text/plain"_qs);
     EXPECT_EQ(text[u"charset"_qs].toString(), u"ks_c_5601-1987"_qs);
     EXPECT_EQ(text[u"text"_qs].toString(),
-              u"[본 메일은 회신이 불가능 하므로 담당자에게 전화로 연락 바랍니다.]안녕하세요, 오르빈소프트입니다.\r\n"
+              u"[본 메일은 회신이 불가능 하므로 담당자에게 전화로 연락 바랍니다.]\r\n안녕하세요, 오르빈소프트입니다.\r\n"
               "요청하신 견적서를 첨부합니다.\r\n감사합니다."_qs);
     EXPECT_EQ(QByteArray::fromHex(text[u"bytes"_qs].toString().toLatin1()),
-              ToCP949(u"[본 메일은 회신이 불가능 하므로 담당자에게 전화로 연락 바랍니다.]안녕하세요, 오르빈소프트입니다.\r\n"
+              ToCP949(u"[본 메일은 회신이 불가능 하므로 담당자에게 전화로 연락 바랍니다.]\r\n안녕하세요, 오르빈소프트입니다.\r\n"
                       "요청하신 견적서를 첨부합니다.\r\n감사합니다."_qs));
     const struct
     {
@@ -227,6 +232,136 @@ TEST_F(MailWindowTest, KoreanMailWithCarbonCopiesAndFilesArrivesAsSent)
         EXPECT_EQ(QByteArray::fromHex(part[u"bytes"_qs].toString().toLatin1()), files[i].bytes) << i;
         EXPECT_EQ(part[u"defects"_qs].toArray(), QJsonArray()) << i;
     }
+}
+
+// The sender with the maker's server was always the site's default: the
+// server list's entry was never read.
+// Long Korean headers: encoded words ran past 76 characters, and a reader
+// that joins adjacent words before decoding (GMime: Evolution, mu) cut the
+// text short where a word ended in base64 padding.
+TEST_F(MailWindowTest, LongKoreanHeadersArriveWholeInBothReaders)
+{
+    const QString sender = u"오르빈소프트 주식회사 영업본부 수도권영업2팀 김선영 과장"_qs;
+    const QString receiver = u"한빛정밀 주식회사 구매자재팀 박고객 부장님 귀하"_qs;
+    const QString ccName = u"한빛정밀 재무회계팀 이참조 대리 — 사본 수신"_qs; // em dash: UTF-8 words
+    const QString subject = u"[견적] 2026년 상반기 사무용 컴퓨터 및 주변기기 일괄 납품 견적서 송부의 건 - 한빛정밀 귀하 (사본 포함)"_qs;
+    const QString fileName = u"견적서_한빛정밀_2026년_상반기_사무용컴퓨터_주변기기_일괄납품_최종본.txt"_qs;
+    auto w = window();
+    w->TxtSendName->setText(sender);
+    w->TxtReceName->setText(receiver);
+    w->TxtSubject->setText(subject);
+    w->txtCcName->setText(ccName);
+    w->txtCcMail->setText(u"lee@customer.example"_qs);
+    const QByteArray notes = ToCP949(u"납품 조건\r\n"_qs);
+    w->txtPathFile[0]->setText(extraFile(fileName, notes));
+    const QStringList before = sendenv::MailFiles();
+    w->BtnSend_Click();
+    EXPECT_TRUE(messages.seen.empty()) << messages.seen.front().text.toStdString();
+    const QStringList mail = sendenv::NewMail(before);
+    ASSERT_EQ(mail.size(), 1);
+
+    // Every header line of the message and of its parts keeps to the limits.
+    const QByteArray raw = readFile(mail[0]);
+    bool inHeader = true;
+    int encodedLines = 0;
+    for (const QByteArray &line : raw.split('\n')) {
+        const QByteArray l = line.endsWith('\r') ? line.chopped(1) : line;
+        if (l.startsWith("--"))
+            inHeader = true; // a part's header follows its boundary
+        else if (l.isEmpty())
+            inHeader = false;
+        if (!inHeader)
+            continue;
+        EXPECT_LE(l.size(), 998) << l.left(80).toStdString();
+        if (l.contains("=?")) {
+            ++encodedLines;
+            EXPECT_LE(l.size(), 76) << l.toStdString();
+        }
+    }
+    EXPECT_GE(encodedLines, 8);
+    const QRegularExpression word(u"=\\?[^?]+\\?B\\?[A-Za-z0-9+/=]*\\?="_qs);
+    for (auto it = word.globalMatch(QString::fromLatin1(raw)); it.hasNext();)
+        EXPECT_LE(it.next().capturedLength(), 75);
+
+    // Python's parser.
+    const QJsonObject m = sendenv::Parse(mail[0]);
+    EXPECT_EQ(m[u"defects"_qs].toArray(), QJsonArray());
+    EXPECT_EQ(m[u"subject"_qs].toString(), subject);
+    // Python's address parser puts a blank between two encoded words of a
+    // display name (RFC 2047 drops the white space there, as GMime does):
+    // names are compared without blanks, every character whole and in order.
+    const auto squeezed = [](const QString &text) { return QString(text).remove(u' '); };
+    const std::tuple<const char *, QString, QString> people[] = {
+        {"from", sender, u"estimate@orvinsoft.example"_qs},
+        {"to", receiver, u"kim@customer.example"_qs},
+        {"cc", ccName, u"lee@customer.example"_qs}};
+    for (const auto &[field, name, address] : people) {
+        const QJsonArray list = m[QString::fromLatin1(field)].toArray();
+        ASSERT_EQ(list.size(), 1) << field;
+        EXPECT_EQ(squeezed(list[0].toArray()[0].toString()), squeezed(name)) << field;
+        EXPECT_EQ(list[0].toArray()[1].toString(), address) << field;
+    }
+    const QJsonArray parts = m[u"parts"_qs].toArray();
+    ASSERT_EQ(parts.size(), 3);
+    EXPECT_EQ(parts[2].toObject()[u"filename"_qs].toString(), fileName);
+    EXPECT_EQ(QByteArray::fromHex(parts[2].toObject()[u"bytes"_qs].toString().toLatin1()), notes);
+
+    // A GMime reader.
+    const QString shown = sendenv::MuView(mail[0]);
+    ASSERT_FALSE(shown.isEmpty()) << "mu view (maildir-utils) did not run";
+    const QStringList lines = shown.split(u'\n');
+    EXPECT_TRUE(lines.contains(u"Subject: "_qs + subject)) << shown.toStdString();
+    EXPECT_TRUE(lines.contains(u"From: "_qs + sender + u" <estimate@orvinsoft.example>"_qs)) << shown.toStdString();
+    EXPECT_TRUE(lines.contains(u"To: "_qs + receiver + u" <kim@customer.example>"_qs)) << shown.toStdString();
+    EXPECT_TRUE(lines.contains(u"Cc: "_qs + ccName + u" <lee@customer.example>"_qs)) << shown.toStdString();
+    EXPECT_TRUE(lines.contains(u"Attachments: prtimg.jpg, "_qs + fileName)) << shown.toStdString();
+}
+
+TEST_F(MailWindowTest, SenderIsTheServerListsEntryAndTheDefaultOnlyWithoutOne)
+{
+    const QString list = home.File(QString::fromLatin1(kServerListFile));
+    const struct
+    {
+        const char *name;
+        QByteArray list; // "" = no list at all
+        QString sender;
+    } cases[] = {
+        {"listed", R"({"ver": 3, "servers": [{"name": "메일발신주소", "host": "quote@mail.orvin.example"}]})",
+         u"quote@mail.orvin.example"_qs},
+        {"empty entry", R"({"ver": 3, "servers": [{"name": "메일발신주소", "host": ""}]})",
+         u"estimate@orvinsoft.example"_qs},
+        {"no list", "", u"estimate@orvinsoft.example"_qs},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(list);
+        if (!c.list.isEmpty())
+            writeFile(list, c.list);
+        LoadServerAddresses();
+        auto w = window();
+        EXPECT_EQ(w->TxtSendMail->text(), c.sender);
+        if (c.list.isEmpty() || c.sender != u"quote@mail.orvin.example"_qs)
+            continue;
+        const QStringList before = sendenv::MailFiles();
+        w->BtnSend_Click();
+        const QStringList mail = sendenv::NewMail(before);
+        ASSERT_EQ(mail.size(), 1);
+        EXPECT_EQ(sendenv::Envelope(mail[0])[u"mail_from"_qs].toString(), c.sender);
+        EXPECT_EQ(sendenv::Parse(mail[0])[u"from"_qs].toArray(),
+                  QJsonArray{sendenv::Person(u"오르빈 영업부"_qs, c.sender)});
+    }
+    QFile::remove(list);
+    LoadServerAddresses();
+}
+
+TEST_F(MailWindowTest, SuggestionsFillOnlyTheEmptyFields)
+{
+    auto w = window();
+    w->TxtSubject->clear();
+    w->Suggest({u"한빛정밀(주)"_qs, u"order@hanbit.example"_qs, u"[오르빈소프트(주)] 견적서 (No.2026-12130001)"_qs});
+    EXPECT_EQ(w->TxtReceName->text(), u"김고객"_qs);
+    EXPECT_EQ(w->TxtRecMail->text(), u"kim@customer.example"_qs);
+    EXPECT_EQ(w->TxtSubject->text(), u"[오르빈소프트(주)] 견적서 (No.2026-12130001)"_qs);
 }
 
 TEST_F(MailWindowTest, SameMailThroughTheExternalSenderProgram)
@@ -265,7 +400,7 @@ TEST_F(MailWindowTest, SameMailThroughTheExternalSenderProgram)
     const QJsonArray parts = m[u"parts"_qs].toArray();
     ASSERT_EQ(parts.size(), 3);
     EXPECT_EQ(parts[0].toObject()[u"text"_qs].toString(),
-              u"[본 메일은 회신이 불가능 하므로 담당자에게 전화로 연락 바랍니다.]첫 줄\r\n둘째 줄"_qs);
+              u"[본 메일은 회신이 불가능 하므로 담당자에게 전화로 연락 바랍니다.]\r\n첫 줄\r\n둘째 줄"_qs);
     EXPECT_EQ(QByteArray::fromHex(parts[1].toObject()[u"bytes"_qs].toString().toLatin1()), readFile(pagePath));
     EXPECT_EQ(parts[2].toObject()[u"filename"_qs].toString(), u"메모.txt"_qs);
     EXPECT_EQ(QByteArray::fromHex(parts[2].toObject()[u"bytes"_qs].toString().toLatin1()), notes);
@@ -310,7 +445,7 @@ TEST_F(MailWindowTest, ExternalSenderGetsBothFilesByteForByteAndOnlyExitCodeOneI
     EXPECT_EQ(w->result(), QDialog::Accepted);
 
     EXPECT_EQ(readFile(home.File(u"capture/VornEmailSender_Body.dat"_qs)),
-              ToCP949(u"[본 메일은 회신이 불가능 하므로 담당자에게 전화로 연락 바랍니다.]첫 줄\r\n둘째 줄\r\n"_qs));
+              ToCP949(u"[본 메일은 회신이 불가능 하므로 담당자에게 전화로 연락 바랍니다.]\r\n첫 줄\r\n둘째 줄\r\n"_qs));
     EXPECT_EQ(readFile(home.File(u"capture/VornEmailSender_Data.dat"_qs)),
               ToCP949(u"fr_addr=estimate@orvinsoft.example\r\nfr_name=오르빈 영업부\r\n"
                       "to_addr=kim@customer.example\r\nto_name=김고객\r\n"
@@ -421,7 +556,7 @@ TEST_F(MailWindowTest, SslTickedRequiresTls)
     ASSERT_EQ(mail.size(), 1);
     EXPECT_TRUE(sendenv::Envelope(mail[0])[u"tls"_qs].toBool());
     EXPECT_EQ(sendenv::Parse(mail[0])[u"parts"_qs].toArray()[0].toObject()[u"text"_qs].toString(),
-              u"[본 메일은 회신이 가능합니다.]안녕하세요."_qs);
+              u"[본 메일은 회신이 가능합니다.]\r\n안녕하세요."_qs);
     // The password never went to the settings file.
     EXPECT_FALSE(readFile(SettingsFile(g_sAppTitle)).contains(sendenv::SmtpPassword().toUtf8()));
 }
@@ -476,6 +611,83 @@ TEST_F(MailWindowTest, SendChecksInTheirOrderWithMessagesAndFocus)
     }
     g_nRestCnt = 999;
     g_sFilePath = pagePath;
+}
+
+// A line break in an address would end the SMTP command it is written into.
+// Typed, pasted, stored or handed to a transport directly: an address with a
+// control character is refused with one message before any connection.
+TEST_F(MailWindowTest, AddressWithControlCharactersIsRefusedBeforeAnyConnection)
+{
+    const QString nul = u"kim@customer.example"_qs + QChar(0) + u"x"_qs;
+    const CheckCase cases[] = {
+        {"RecipientCrLf", [](FrmSendMail &w) { w.TxtRecMail->setText(u"kim@customer.example\r\nRCPT TO:<spy@evil.example>"_qs); }, kAddressControlMessage, "TxtRecMail"},
+        {"RecipientNul", [nul](FrmSendMail &w) { w.TxtRecMail->setText(nul); }, kAddressControlMessage, "TxtRecMail"},
+        {"RecipientTab", [](FrmSendMail &w) { w.TxtRecMail->setText(u"kim@customer.example\t"_qs); }, kAddressControlMessage, "TxtRecMail"},
+        {"SenderCrLf", [](FrmSendMail &w) { w.TxtSendMail->setText(u"estimate@orvinsoft.example\r\n"_qs); }, kAddressControlMessage, "TxtSendMail"},
+        {"CcTab", [](FrmSendMail &w) { w.txtCcName->setText(u"참조"_qs); w.txtCcMail->setText(u"c@a.kr\tx"_qs); }, kAddressControlMessage, "txtCcMail"},
+    };
+    for (const CheckCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto w = window();
+        c.arrange(*w);
+        messages.seen.clear();
+        const int connections = sendenv::Connections();
+        const QStringList before = sendenv::MailFiles();
+        w->BtnSend_Click();
+        ASSERT_EQ(messages.seen.size(), 1u);
+        EXPECT_EQ(messages.seen[0].text, QString::fromUtf8(c.message));
+        QWidget *focus = w->focusWidget();
+        EXPECT_EQ(focus ? focus->objectName() : QString(), QString::fromUtf8(c.focus));
+        EXPECT_NE(w->result(), QDialog::Accepted);
+        EXPECT_EQ(sendenv::Connections(), connections);
+        EXPECT_TRUE(sendenv::NewMail(before).isEmpty());
+    }
+
+    // Pasted, a line break is refused as in every single-line field.
+    {
+        auto w = window();
+        QGuiApplication::clipboard()->setText(u"a@b.kr\r\nRCPT TO:<spy@evil.example>"_qs);
+        for (QLineEdit *field : {w->TxtRecMail, w->TxtReceName, w->txtCcMail, w->txtRegCcMail, w->txtSetup[4]}) {
+            const QString before = field->text();
+            field->paste();
+            EXPECT_EQ(field->text(), before) << field->objectName().toStdString();
+        }
+    }
+
+    // A stored registered copy, ticked.
+    SaveSetting(g_sAppTitle, kConfig, u"CC_NAME"_qs, u"등록"_qs);
+    SaveSetting(g_sAppTitle, kConfig, u"CC_MAIL"_qs, u"r@a.kr\r\nDATA"_qs);
+    SaveSetting(g_sAppTitle, kConfig, u"E-MAIL전송_등록된참조메일"_qs, u"1"_qs);
+    {
+        auto w = window();
+        messages.seen.clear();
+        const int connections = sendenv::Connections();
+        w->BtnSend_Click();
+        ASSERT_EQ(messages.seen.size(), 1u);
+        EXPECT_EQ(messages.seen[0].text, QString::fromUtf8(kAddressControlMessage));
+        EXPECT_EQ(sendenv::Connections(), connections);
+    }
+    SaveSetting(g_sAppTitle, kConfig, u"CC_MAIL"_qs, QString());
+    SaveSetting(g_sAppTitle, kConfig, u"E-MAIL전송_등록된참조메일"_qs, u"0"_qs);
+
+    // The transports themselves, for every other way in (the test mail's
+    // typed address): refused before a connection or a data file.
+    SetSMTPConfig(u"127.0.0.1"_qs, sendenv::SmtpUser(), sendenv::SmtpPassword(), sendenv::SmtpPort(), false);
+    writeFile(home.File(u"VornEmailSender"_qs), "#!/bin/sh\nexit 1\n");
+    QFile::setPermissions(home.File(u"VornEmailSender"_qs), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    for (const QString &address : {u"a@b.kr\r\nRCPT TO:<spy@evil.example>"_qs, nul, u"a@b.kr\t"_qs}) {
+        const int connections = sendenv::Connections();
+        const SendOutcome smtp = CDOSendMail(QuotedMailAddress(QString(), address),
+                                             QuotedMailAddress(QString(), u"me@own.example"_qs), u"t"_qs, u"b"_qs,
+                                             QString(), QString());
+        EXPECT_FALSE(smtp.sent);
+        EXPECT_EQ(smtp.message, QString::fromUtf8(kAddressControlMessage));
+        const SendOutcome external = SendByExternalSender(address, QString(), u"me@own.example"_qs, QString(), u"t"_qs,
+                                                          u"b"_qs, {}, QString(), QString());
+        EXPECT_FALSE(external.sent);
+        EXPECT_EQ(external.message, QString::fromUtf8(kAddressControlMessage));
+        EXPECT_EQ(sendenv::Connections(), connections);
+    }
 }
 
 TEST_F(MailWindowTest, AttachmentLimitComesFromOptions)
@@ -662,7 +874,7 @@ TEST_F(MailWindowTest, GatewayGetsEveryFieldEncodedAndThePage)
     EXPECT_EQ(gateway.params.value(u"tomail"_qs), u"kim+&#%가@customer.example"_qs);
     EXPECT_EQ(gateway.params.value(u"subject"_qs), u"제목 "_qs + tricky);
     EXPECT_EQ(gateway.params.value(u"memo"_qs),
-              u"[본 메일은 회신이 불가능 하므로 담당자에게 전화로 연락 바랍니다.]내용 "_qs + tricky);
+              u"[본 메일은 회신이 불가능 하므로 담당자에게 전화로 연락 바랍니다.]\r\n내용 "_qs + tricky);
     EXPECT_EQ(gateway.fileName, u"prtimg.jpg"_qs);
     EXPECT_EQ(gateway.fileType, u"image/jpeg"_qs);
     EXPECT_EQ(gateway.fileBytes, readFile(pagePath));

@@ -63,9 +63,13 @@ TEST(MailAddress, ValidityTable)
         {"hong@orvin.", false},          {"hong@.orvin.kr", false},   {"@orvin.kr", false},
         {"hong@orvinkr", false},         {"hong @orvin.kr", false},   {"hong;x@orvin.kr", false},
         {"h&g@orvin.kr", false},         {"hong", false},             {"a@b.c", true},
+        // Control characters anywhere, also where trimming would drop them.
+        {"hong@orvin.kr\r\n", false},     {"hong@orvin.kr\r\nRCPT TO:<x@y.kr>", false},
+        {"\thong@orvin.kr", false},       {"hong@orvin.kr\x7f", false},
     };
     for (const auto &[text, valid] : cases)
         EXPECT_EQ(IsValidMailAddress(QString::fromUtf8(text)), valid) << text;
+    EXPECT_FALSE(IsValidMailAddress(u"hong@orvin.kr"_qs + QChar(0)));
 }
 
 TEST(MailAddress, DisplayStringsAndBrackets)
@@ -140,8 +144,32 @@ TEST(MailRules, AttachmentLimitAndBody)
     EXPECT_EQ(AttachmentLimitMB(u"x"_qs), 5);
     EXPECT_EQ(LimitText(2.5), u"2.5"_qs);
     EXPECT_EQ(LimitText(10), u"10"_qs);
-    EXPECT_EQ(MailBodyFor(0, u"본문"_qs), u"[본 메일은 회신이 불가능 하므로 담당자에게 전화로 연락 바랍니다.]본문"_qs);
-    EXPECT_EQ(MailBodyFor(1, u"본문"_qs), u"[본 메일은 회신이 가능합니다.]본문"_qs);
+    EXPECT_EQ(MailBodyFor(0, u"본문"_qs), u"[본 메일은 회신이 불가능 하므로 담당자에게 전화로 연락 바랍니다.]\r\n본문"_qs);
+    EXPECT_EQ(MailBodyFor(1, u"본문"_qs), u"[본 메일은 회신이 가능합니다.]\r\n본문"_qs);
+}
+
+TEST(MailRules, SuggestionForADocument)
+{
+    struct Case
+    {
+        const char *name;
+        QString title, serial, supplier, company, person, address;
+        MailSuggestion expected;
+    } cases[] = {
+        {"person named", u"견적서"_qs, u"2026-12130001"_qs, u"오르빈소프트(주)"_qs, u"한빛정밀(주)"_qs, u"김고객"_qs,
+         u" kim@hanbit.example "_qs,
+         {u"김고객"_qs, u"kim@hanbit.example"_qs, u"[오르빈소프트(주)] 견적서 (No.2026-12130001)"_qs}},
+        {"company only", u"거래명세표"_qs, u"2026-12130002"_qs, u"오르빈소프트(주)"_qs, u"한빛정밀(주)"_qs, u" "_qs,
+         QString(), {u"한빛정밀(주)"_qs, QString(), u"[오르빈소프트(주)] 거래명세표 (No.2026-12130002)"_qs}},
+        {"no serial, no supplier", u"거래명세표"_qs, QString(), QString(), QString(), QString(), QString(),
+         {QString(), QString(), u"거래명세표"_qs}},
+    };
+    for (const Case &c : cases) {
+        const MailSuggestion m = SuggestMail(c.title, c.serial, c.supplier, c.company, c.person, c.address);
+        EXPECT_EQ(m.name, c.expected.name) << c.name;
+        EXPECT_EQ(m.address, c.expected.address) << c.name;
+        EXPECT_EQ(m.subject, c.expected.subject) << c.name;
+    }
 }
 
 TEST(MailRules, CarbonCopiesForTheExternalSender)

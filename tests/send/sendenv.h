@@ -14,6 +14,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMap>
+#include <QFileInfo>
 #include <QProcess>
 #include <QSet>
 
@@ -69,6 +70,14 @@ inline QStringList NewMail(const QStringList &before)
     return out;
 }
 
+// Connections the server has accepted since it started (its connection log
+// beside the mail folder).
+inline int Connections()
+{
+    QFile f(QDir(Env("ORVIN_TEST_SMTP_DIR")).filePath(QStringLiteral("../connections.log")));
+    return f.open(QIODevice::ReadOnly) ? int(f.readAll().count('\n')) : 0;
+}
+
 // The envelope and session facts beside a message.
 inline QJsonObject Envelope(const QString &emlPath)
 {
@@ -86,6 +95,17 @@ inline QJsonObject Parse(const QString &emlPath)
             {testenv::SourceDir() + QStringLiteral("/tests/send/mailparse.py"), emlPath});
     p.waitForFinished(30000);
     return QJsonDocument::fromJson(p.readAllStandardOutput()).object();
+}
+
+// A message as a GMime reader shows it (mu view, Debian's maildir-utils):
+// its header lines and the names of its attachments; "" when mu is missing.
+inline QString MuView(const QString &emlPath)
+{
+    QProcess p;
+    p.start(QStringLiteral("mu"), {QStringLiteral("view"), QFileInfo(emlPath).absoluteFilePath()});
+    if (!p.waitForFinished(30000))
+        return QString();
+    return QString::fromUtf8(p.readAllStandardOutput());
 }
 
 inline QJsonArray Person(const QString &name, const QString &address)

@@ -2,9 +2,12 @@
 //   AutoVersionCheckerV1 <executable>;<revision>
 // Reads the newest release number of <executable> from the update folder
 // ("<executable>_lastver.txt") and, when it is higher than <revision>,
-// downloads the release with its signature, checks it against the release key
+// downloads the release with its signature and manifest, checks them against the release key
 // of site.ini and leaves it as "New_<executable>" (and ".sig") in the program
-// folder. Exit code 0 when the program is current or a replacement was left.
+// folder, with the release manifest that names it ("New_<executable>_manifest.txt"
+// and its ".sig"). Exit code 0 when the program is current or a replacement
+// was left; 4 when the manifest names another file or a release that is not
+// newer than <revision>.
 #include "deploy/autoupdate.h"
 #include "deploy/deployconfig.h"
 #include "deploy/serveraddress.h"
@@ -49,11 +52,16 @@ int main(int argc, char **argv)
     }
     if (std::llround(latest) <= revision)
         return 0;
-    bool refused = false;
-    if (!DownloadProgram(release, ProgramPath(QStringLiteral("New_") + name), true, &refused)) {
-        std::fprintf(stderr, "AutoVersionCheckerV1: release %lld of %s %s\n", std::llround(latest), qPrintable(name),
-                     refused ? "refused: its signature does not match the release key" : "could not be downloaded");
-        return 1;
+    // The number above is only an announcement: the signed manifest must
+    // name this program, the file's digest and a release newer than ours.
+    ReleaseRefusal refusal = ReleaseRefusal::None;
+    if (!DownloadProgram(release, ProgramPath(QStringLiteral("New_") + name), name, revision + 1, true, &refusal)) {
+        const char *why = refusal == ReleaseRefusal::Signature ? "refused: its signature does not match the release key"
+            : refusal == ReleaseRefusal::Release
+            ? "refused: its signed manifest names another file or a release that is not newer"
+            : "could not be downloaded";
+        std::fprintf(stderr, "AutoVersionCheckerV1: release %lld of %s %s\n", std::llround(latest), qPrintable(name), why);
+        return refusal == ReleaseRefusal::Release ? kCheckerRefusedRelease : 1;
     }
     return 0;
 }

@@ -49,11 +49,13 @@ int main(int argc, char **argv)
 
     const QString targetPath = ProgramPath(target);
     const QString newPath = ProgramPath(replacement);
+    // Never an older release than the one in place, when that says its own.
+    const QString current = GetFileVer(targetPath, true, true);
+    const long long minRelease = current.isEmpty() ? 0 : current.section(u'.', -1).toLongLong() + 1;
     QString why;
-    if (!VerifyProgram(newPath, &why)) {
+    if (VerifyRelease(newPath, target, minRelease, &why) != ReleaseRefusal::None) {
         std::fprintf(stderr, "filechanger: %s refused: %s\n", qPrintable(replacement), qPrintable(why));
-        QFile::remove(newPath);
-        QFile::remove(newPath + QStringLiteral(".sig"));
+        RemoveWaitingRelease(newPath);
         return 1;
     }
     QFile::setPermissions(newPath, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
@@ -62,7 +64,7 @@ int main(int argc, char **argv)
         std::perror("filechanger");
         return 1;
     }
-    QFile::remove(newPath + QStringLiteral(".sig"));
+    RemoveWaitingRelease(newPath);
     running.unlock();
     QProcess::startDetached(targetPath, {}, ProgramFolder());
     return 0;

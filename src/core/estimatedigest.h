@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+class RecordSet;
+
+// What another computer may have changed under an open editor. A save
+// compares the stored estimate, read inside its own transaction with the
+// master row locked, with what the window last loaded or saved, by a digest
+// of the columns a save writes and of the item lines. The columns that the
+// list, the fax and the print flows change on their own (the state, the fax
+// status, the statement's print time) and the editor's own time stamps are
+// left out, so those never count as a change.
+
+// The master row with a lock on it (every save of the estimate locks it
+// first, so saves of the same estimate from two computers take turns).
+QString LockedMasterSql(long code);
+// The item rows of an estimate, read after the master row is locked.
+QString StoredLinesSql(long code);
+
+// The digest of a stored estimate: the master row rs stands on and every
+// row of lines (any order). Empty when master holds no row.
+QByteArray StoredDigest(const RecordSet &master, RecordSet &lines);
+
+// The one question a save refused because the estimate changed: when and by
+// whom it was changed; "예" reloads, "아니요" overwrites.
+QString ChangedQuestionText(const QString &editDate, const QString &editEmp);
+
+struct Estimate;
+
+// Makes estimate's lines the whole of what its save will store, given the
+// stored lines: a line whose code is no longer stored is inserted anew, and
+// every stored line the estimate does not hold is deleted.
+void RebaseOnStored(Estimate &estimate, RecordSet &storedLines);
