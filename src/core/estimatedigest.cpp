@@ -33,16 +33,6 @@ void add(QByteArray &bytes, const QString &value)
 
 } // namespace
 
-QString LockedMasterSql(long code)
-{
-    return QStringLiteral("SELECT * FROM estimate_master WHERE estim_code = %1 FOR UPDATE").arg(code);
-}
-
-QString StoredLinesSql(long code)
-{
-    return QStringLiteral("SELECT * FROM estimate_detail WHERE estim_code = %1 ORDER BY estid_code").arg(code);
-}
-
 QByteArray StoredDigest(const RecordSet &master, RecordSet &lines)
 {
     if (master.Eof())

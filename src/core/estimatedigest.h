@@ -13,11 +13,8 @@ class RecordSet;
 // status, the statement's print time) and the editor's own time stamps are
 // left out, so those never count as a change.
 
-// The master row with a lock on it (every save of the estimate locks it
-// first, so saves of the same estimate from two computers take turns).
-QString LockedMasterSql(long code);
-// The item rows of an estimate, read after the master row is locked.
-QString StoredLinesSql(long code);
+// The statements that read the stored estimate for the check,
+// LockedMasterSql and StoredLinesSql, are in estimaterecords.h.
 
 // The digest of a stored estimate: the master row rs stands on and every
 // row of lines (any order). Empty when master holds no row.

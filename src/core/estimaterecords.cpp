@@ -598,6 +598,16 @@ QString DetailExistsSql(long detailCode, long code)
         + QString::number(detailCode) + QStringLiteral(" AND estim_code = ") + QString::number(code);
 }
 
+QString LockedMasterSql(long code)
+{
+    return QStringLiteral("SELECT * FROM estimate_master WHERE estim_code = %1 FOR UPDATE").arg(code);
+}
+
+QString StoredLinesSql(long code)
+{
+    return QStringLiteral("SELECT * FROM estimate_detail WHERE estim_code = %1 ORDER BY estid_code").arg(code);
+}
+
 QString LoadDetailsSql(long code)
 {
     return QStringLiteral(" SELECT  * FROM  estimate_detail WHERE 1=1 AND estim_code = ") + QString::number(code)

@@ -209,6 +209,11 @@ QString LoadDetailsSql(long code);
 QString DetailExistsSql(long detailCode, long code);
 // The item codes of an estimate in the order they were inserted.
 QString DetailCodesSql(long code);
+// The master row with a lock on it (every save of the estimate locks it
+// first, so saves of the same estimate from two computers take turns).
+QString LockedMasterSql(long code);
+// The item rows of an estimate, read after the master row is locked.
+QString StoredLinesSql(long code);
 
 // ---- options -----------------------------------------------------------
 
