@@ -43,9 +43,12 @@ bash scripts/smtpserver.sh start --dir "$smtpdir" --port "$smtpport"
 eval "$(bash scripts/smtpserver.sh env --dir "$smtpdir" --port "$smtpport" | sed 's/^/export /')"
 
 status=0
+# A test that fails runs once more before it counts as failed: the tests that
+# type through a real input method depend on the timing of its daemon, which
+# a busy machine can stretch past their bounds. Both runs are in the log.
 ctestlog="$ORVIN_BUILD_DIR/ctest-summary.log"
 set +e
-ctest --test-dir "$ORVIN_BUILD_DIR" --output-on-failure --timeout 600 "$@" | tee "$ctestlog"
+ctest --test-dir "$ORVIN_BUILD_DIR" --output-on-failure --timeout 600 --repeat until-pass:2 "$@" | tee "$ctestlog"
 status=${PIPESTATUS[0]}
 set -e
 

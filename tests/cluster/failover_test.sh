@@ -43,6 +43,12 @@ sql() {
   local n=$1; shift
   MYSQL_PWD=$pass mariadb --no-defaults -h 127.0.0.1 -P "$(port "$n")" -u "$user" -N -B "$db" -e "$*"
 }
+# Writes go through the node's administrator over its socket: the sales
+# account may not write the settings table.
+write_sql() {
+  local n=$1; shift
+  mariadb --no-defaults --socket="$work/node$n/mysqld.sock" -uroot -N -B "$db" -e "$*"
+}
 # Reads that wait until the node has applied every write it knows of.
 synced_sql() { local n=$1; shift; sql "$n" "SET SESSION wsrep_sync_wait=1; $*"; }
 
@@ -50,14 +56,14 @@ t0=$SECONDS
 cluster start --base "$base"
 echo "started in $((SECONDS - t0)) s"
 
-sql 1 "INSERT INTO options (optname, optvalue) VALUES ('cluster.one', '하나')"
+write_sql 1 "INSERT INTO options (optname, optvalue) VALUES ('cluster.one', '하나')"
 [ "$(synced_sql 3 "SELECT optvalue FROM options WHERE optname='cluster.one'")" = 하나 ] \
   || fail "node 3 does not see the row written through node 1"
 
 cluster kill 2
 if sql 2 "SELECT 1" >/dev/null 2>&1; then fail "node 2 still answers after kill"; fi
-sql 1 "INSERT INTO options (optname, optvalue) VALUES ('cluster.two', '둘')"
-sql 3 "UPDATE options SET optvalue='하나하나' WHERE optname='cluster.one'"
+write_sql 1 "INSERT INTO options (optname, optvalue) VALUES ('cluster.two', '둘')"
+write_sql 3 "UPDATE options SET optvalue='하나하나' WHERE optname='cluster.one'"
 
 log="$work/node2/mysqld.err"
 before=$(wc -l < "$log")
