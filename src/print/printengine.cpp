@@ -301,6 +301,20 @@ void SetPrintFont(int size, int boldMode)
         t->FontBold = true;
 }
 
+// Where a text starts between x and x2 for align (0 left, 1 centre, 2 right),
+// in the current font.
+static double AlignedTextX(const PrnState &s, const QString &text, double x, double x2, int align)
+{
+    double w = PrnTextWidth(text);
+    if (s.PrnLineMode)
+        w *= 14.284;
+    if (align == 1)
+        return x + ((x2 - x) - w) / 2;
+    if (align == 2)
+        return x2 - w;
+    return x;
+}
+
 void PrintText_abs(double y, double x, const QString &text, int fontSize, bool bold, int align, double x2,
                    int wrapBytes, double spacing)
 {
@@ -312,15 +326,8 @@ void PrintText_abs(double y, double x, const QString &text, int fontSize, bool b
         SetPrintFont(fontSize, -1);
     t->FontBold = s.PrnToPrinter ? bold : false;
 
-    if (!(y == 0 && x == 0)) {
-        double w = PrnTextWidth(text);
-        if (s.PrnLineMode)
-            w *= 14.284;
-        if (align == 1)
-            x = x + ((x2 - x) - w) / 2;
-        else if (align == 2)
-            x = x2 - w;
-    }
+    if (!(y == 0 && x == 0))
+        x = AlignedTextX(s, text, x, x2, align);
 
     if (wrapBytes != 0) {
         const QStringList lines = SplitByBytes(text, wrapBytes);
@@ -420,16 +427,7 @@ void PrintTextFit(const PrnBox &box, double y, double x, const QString &text, in
     t->FontBold = s.PrnToPrinter ? bold : false;
 
     // Where PrintText_abs would put it.
-    double ax = x;
-    if (!(y == 0 && x == 0)) {
-        double w = PrnTextWidth(text);
-        if (s.PrnLineMode)
-            w *= 14.284;
-        if (align == 1)
-            ax = x + ((x2 - x) - w) / 2;
-        else if (align == 2)
-            ax = x2 - w;
-    }
+    const double ax = (y == 0 && x == 0) ? x : AlignedTextX(s, text, x, x2, align);
     const QRectF inner = InnerBox(s, box);
     const double top = SurfaceY(s, y);
     const double h = t->TextHeight(text);
