@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <grp.h>
 #include <sys/stat.h>
@@ -88,5 +89,6 @@ DbAccount SiteDbAccount(const QString &section)
     a.password = value("Password");
     a.database = value("Database");
     a.unixSocket = value("Socket");
+    a.failoverHosts = value("FailoverHosts").split(QRegularExpression(QStringLiteral("[,\\s]+")), Qt::SkipEmptyParts);
     return a;
 }

@@ -34,5 +34,9 @@ struct DbAccount
     QString password;
     QString database;
     QString unixSocket;
+    // The further servers of a cluster, tried in order after host
+    // ("FailoverHosts": "host[:port]" entries separated by commas or blanks;
+    // a missing port is the port above).
+    QStringList failoverHosts;
 };
 DbAccount SiteDbAccount(const QString &section);

@@ -6,6 +6,7 @@
 #include "db/recordset.h"
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <optional>
 
@@ -62,6 +63,9 @@ public:
     QString unix_socket;
     unsigned long ClientFlags = 0;
     unsigned port = 0; // 0 until a port other than 3306 is given
+    // The further servers of a cluster, "host[:port]" (the port above when
+    // none is given), tried in order when host cannot serve.
+    QStringList failoverHosts;
 
     void DoMemFree(bool value) { m_doMemFree = value; }
 

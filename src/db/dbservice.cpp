@@ -48,13 +48,14 @@ void DBClose()
 }
 
 bool DBInit(const QString &host, const QString &user, const QString &password, const QString &database,
-            int logLevel, unsigned port)
+            int logLevel, unsigned port, const QStringList &failoverHosts)
 {
     bool result = false;
     SqlLog().level = logLevel;
     // The data-access component check of the Windows client has nothing to
     // check here: the record set is the program's own.
     mainConnection() = std::make_unique<cMySQL>();
+    mainConnection()->failoverHosts = failoverHosts;
     result = mainConnection()->real_connect(host, user, password, database, port, QString(), 0, false);
 
     const QDate today = QDate::currentDate();

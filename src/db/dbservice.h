@@ -4,13 +4,16 @@
 #include "db/recordset.h"
 
 #include <QString>
+#include <QStringList>
 
 // The service layer: the program's main connection and the operations every
 // window reads and writes the in-house database through. Each operation is
 // timed and logged (see sqllog.h).
 
+// failoverHosts: the further servers of a cluster (DbAccount::failoverHosts),
+// tried in order when host cannot serve.
 bool DBInit(const QString &host, const QString &user, const QString &password, const QString &database,
-            int logLevel, unsigned port = 3306);
+            int logLevel, unsigned port = 3306, const QStringList &failoverHosts = {});
 
 // The main connection (null before DBInit).
 cMySQL *MainConnection();

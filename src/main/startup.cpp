@@ -57,7 +57,8 @@ bool AppInit(StartMode mode)
                 + QStringLiteral("\r\n") + QStringLiteral("(admin.ini [AdminDB])"));
         return false;
     }
-    const bool ok = DBInit(g_sInhouseDBHost, account.user, account.password, account.database, -1, account.port);
+    const bool ok = DBInit(g_sInhouseDBHost, account.user, account.password, account.database, -1, account.port,
+                           account.failoverHosts);
     // Serials must be read from the latest committed rows (see NewSerial).
     if (ok)
         EstimateStore::UseCommittedReads();
