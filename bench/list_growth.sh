@@ -85,11 +85,16 @@ for which in small big; do
   in_month=$(db "$dir" -e "SELECT COUNT(*) FROM estimate_master WHERE estim_date BETWEEN '$from' AND '$to'")
   echo "$which: $total estimates, $in_month in $from..$to (ready in $((SECONDS - t0)) s)"
   # The plan the server picks for the statement the program sends.
-  db "$dir" -e "EXPLAIN $("$bin" --sql "$from" "$to")" |
+  sql=$("$bin" --sql "$from" "$to")
+  db "$dir" -e "EXPLAIN $sql" |
     awk -F'\t' '{ printf "  plan: table=%s type=%s key=%s rows=%s extra=%s\n", $3, $4, $6, $9, $10 }'
+  # The rows the server read for it, which unlike the time do not depend on
+  # what else the machine does.
+  db "$dir" -e "FLUSH STATUS; $sql; SHOW SESSION STATUS LIKE 'Handler_read%'" |
+    awk -F'\t' '$1 ~ /^Handler_read/ { read += $2 } END { printf "  rows read by the server: %d\n", read }'
 done
 
-out=$("$bin" "$from" "$to" 30 "$big_port" "$small_port")
+out=$("$bin" "$from" "$to" 40 "$big_port" "$small_port")
 echo "$out"
 value() { echo "$out" | sed -n "s/^port=$1 .*\\b$2=\\([^ ]*\\).*/\\1/p"; }
 if [ "$(value "$big_port" rows)" != "$(value "$small_port" rows)" ] ||
