@@ -303,7 +303,7 @@ Result runWrite(const std::function<Result()> &run)
             cMySQL *c = MainConnection();
             const unsigned long moves = c ? c->HostMoves() : 0;
             const Result r = run();
-            movedOn = c && c->HostMoves() != moves && c->IsConnected();
+            movedOn = c && c->HostMoves() != moves;
             return r;
         },
         RetryBounds(),

@@ -408,6 +408,41 @@ INSTANTIATE_TEST_SUITE_P(
                     ConflictCase{"CopyAlways", ConflictCase::Copy, 1000}),
     [](const testing::TestParamInfo<ConflictCase> &i) { return std::string(i.param.name); });
 
+// A cluster node lost in the middle of a save: its session can never commit
+// (COMMIT was never sent), so the save runs again whole on the next node
+// and is stored once. (With one server the loss is the save's failure; see
+// NewEstimateConnectionKilledBeforeEachStatement.)
+TEST_F(SaveTest, ASaveWhoseNodeIsLostBeforeCommitRunsAgainOnTheNextOne)
+{
+    const DbAccount a = SiteDbAccount(QStringLiteral("InhouseDB"));
+    const QString next = u"127.0.0.1:%1"_qs.arg(testenv::DbPort());
+    for (int step : {0, 1, 2}) {
+        SCOPED_TRACE(step);
+        testenv::DbProxy node(testenv::DbPort());
+        DBClose();
+        ASSERT_TRUE(DBInit(u"127.0.0.1"_qs, a.user, a.password, a.database, -1, node.Port(), {next}));
+        int writes = 0;
+        SetSaveProbe([&](const QString &sql) {
+            if (sql.trimmed().startsWith(u"SELECT"_qs) || writes++ != step)
+                return;
+            node.Refuse(true);
+            admin->query(u"KILL %1"_qs.arg(MainConnection()->thread_id()), true);
+        });
+        const long retriedBefore = RetriedTransactions();
+        const QString name = u"저장시험 노드%1"_qs.arg(step);
+        Estimate e = draft(name);
+        const StoreResult r = SaveEstimate(e, u"kimsy"_qs);
+        SetSaveProbe(nullptr);
+        ASSERT_TRUE(r.ok()) << r.Message(QString()).toStdString();
+        EXPECT_EQ(RetriedTransactions() - retriedBefore, 1);
+        EXPECT_EQ(MainConnection()->ServingHost(), next);
+        EXPECT_EQ(count(name), 1);
+        EXPECT_EQ(Value(*admin, u"SELECT COUNT(*) FROM estimate_detail WHERE estim_code = %1"_qs.arg(e.code)), u"2"_qs);
+        EXPECT_TRUE(messages.seen.empty());
+        DBClose();
+    }
+}
+
 TEST_F(SaveTest, CopyKilledBeforeEachStatementLeavesNothing)
 {
     Estimate e = draft(u"저장시험 복사원본"_qs);
