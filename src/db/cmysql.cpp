@@ -701,7 +701,7 @@ bool cMySQL::failedAttempt(const QString &sql, bool Silent, StatementStop stop, 
     const bool lostOverTls = n == CR_SSL_CONNECTION_ERROR;
     if (lostOverTls)
         n = CR_SERVER_LOST;
-    const QString errText = lostOverTls ? QStringLiteral("Lost connection to server during query")
+    QString errText = lostOverTls ? QStringLiteral("Lost connection to server during query")
         : m_mysql && m_connected        ? libText(mysql_error(m_mysql))
                                         : QStringLiteral("MySQL server has gone away");
     m_affectedRows = -1;
@@ -725,9 +725,17 @@ bool cMySQL::failedAttempt(const QString &sql, bool Silent, StatementStop stop, 
     if (retryUser && n == 1213)
         logDeadlock(sql);
 
+    // A cluster node that left the primary component refuses every
+    // statement on a table (1047) and every read that waits for it to be in
+    // step (as a lock wait, 1205, at once): the session moves on to the next
+    // server, as from a lost one.
+    if (n == ER_LOCK_WAIT_TIMEOUT && m_onCluster && m_mysql && m_connected
+        && showValue(m_mysql, "SHOW STATUS LIKE 'wsrep_ready'") != "ON") {
+        n = kNodeNotReady;
+        errText = QStringLiteral("WSREP has not yet prepared node for application use");
+        setError(n, errText);
+    }
     const bool lost = n == CR_SERVER_LOST || n == CR_SERVER_GONE_ERROR;
-    // A cluster node that left the primary component refuses everything:
-    // the session moves on to the next server, as from a lost one.
     const bool nodeNotReady = n == kNodeNotReady && endpoints().size() > 1;
     if (nodeNotReady && !reconnected)
         m_skipServing = true;
