@@ -108,7 +108,8 @@ int main(int argc, char **argv)
     // on the same value, so that an answer lost on the way must not store it
     // twice.
     std::optional<Estimate> editor;
-    bool edited = false; // the second save's changes are made
+    bool edited = false;    // the second save's changes are made
+    bool lastFailed = false; // the last save tried failed
     while (clock.elapsed() < millis) {
         if (!editor) {
             Estimate e;
@@ -129,7 +130,8 @@ int main(int argc, char **argv)
             e.Recompute();
             edited = true;
         }
-        if (!save(e))
+        lastFailed = !save(e);
+        if (lastFailed)
             continue;
         if (first)
             order.emplace_back(e.code, e.serial);
@@ -141,7 +143,7 @@ int main(int argc, char **argv)
     // may still have arrived: a new estimate may be stored once more than
     // saved names, or the last estimate's lines be those of its second save.
     QString unsettled = QStringLiteral("none");
-    if (editor)
+    if (editor && lastFailed)
         unsettled = lines.count(editor->code) ? QString::number(editor->code) : QStringLiteral("new");
     longestGap = qMax(longestGap, sinceGood.elapsed());
 
