@@ -29,7 +29,7 @@ mkdir -p "$dir"
 chmod 755 "$dir"
 
 # Runs 8 computers, computer i against port ports[i] with the other ports as
-# its further servers; prints the summed ok and failed counts.
+# its further servers; prints the summed counts.
 run() { # port of each computer...
   local ports=("$@") i others p pids=()
   for i in "${!ports[@]}"; do
@@ -54,8 +54,15 @@ run() { # port of each computer...
   for i in "${!ports[@]}"; do
     grep -q '^ok=' "$work/pc$i/out" || { echo "computer $i failed: $(tail -n 3 "$work/pc$i/err")" >&2; exit 1; }
   done
-  cat "$work"/pc*/out | sed 's/.*\bok=\([0-9]*\) failed=\([0-9]*\).*\berrors=\([^ ]*\).*/\1 \2 \3/' |
-    awk '{ ok += $1; failed += $2; if ($3 != "") errors = errors " " $3 } END { print ok, failed, errors }'
+  # ok failed retries, then the failures by error number (1213x5,2013x1).
+  cat "$work"/pc*/out | awk '{
+      for (i = 1; i <= NF; ++i) {
+        split($i, kv, "=")
+        if (kv[1] == "ok" || kv[1] == "failed" || kv[1] == "retries") sum[kv[1]] += kv[2]
+        if (kv[1] == "errors" && kv[2] != "") { n = split(kv[2], list, ","); for (j = 1; j <= n; ++j) { split(list[j], pair, "x"); by[pair[1]] += pair[2] } }
+      }
+    }
+    END { for (e in by) errors = errors (errors == "" ? "" : ",") e "x" by[e]; print sum["ok"] + 0, sum["failed"] + 0, sum["retries"] + 0, errors }'
 }
 
 cluster start --base "$base" >/dev/null
@@ -63,14 +70,16 @@ mariadb --no-defaults --socket="$dir/node1/mysqld.sock" -uroot vorn_inhouse \
   -e "DELETE FROM estimate_master WHERE estim_r_printname LIKE '$label %'"
 node() { echo $((base + $1 - 1)); }
 run "$(node 1)" "$(node 1)" "$(node 1)" "$(node 2)" "$(node 2)" "$(node 2)" "$(node 3)" "$(node 3)" > "$work/sum"
-read -r cluster_ok cluster_failed cluster_errors < "$work/sum"
-echo "cluster (3/3/2 over 3 nodes): $cluster_ok saves, $cluster_failed failed ${cluster_errors:+(errors:$cluster_errors)} in $seconds s"
+read -r cluster_ok cluster_failed cluster_retries cluster_errors < "$work/sum"
+echo "cluster (3/3/2 over 3 nodes): $cluster_ok saves, $cluster_failed failed${cluster_errors:+ (errors $cluster_errors)}," \
+  "$cluster_retries transactions run again, in $seconds s"
 cluster stop >/dev/null
 
 run "$single_port" "$single_port" "$single_port" "$single_port" "$single_port" "$single_port" "$single_port" \
   "$single_port" > "$work/sum"
-read -r single_ok single_failed single_errors < "$work/sum"
-echo "single server: $single_ok saves, $single_failed failed ${single_errors:+(errors:$single_errors)} in $seconds s"
+read -r single_ok single_failed single_retries single_errors < "$work/sum"
+echo "single server: $single_ok saves, $single_failed failed${single_errors:+ (errors $single_errors)}," \
+  "$single_retries transactions run again, in $seconds s"
 # The benchmark server keeps only its own estimates.
 mariadb --no-defaults --socket="$single_sock" -uroot vorn_inhouse \
   -e "DELETE FROM estimate_master WHERE estim_r_printname LIKE '$label %'"
