@@ -338,13 +338,16 @@ bool cMySQL::connectTo(const Endpoint &to, QString *message, bool *stop)
         mysql_close(m_mysql);
     m_mysql = mysql_init(nullptr);
     m_connected = false;
-    if (!m_mysql) {
+    // Without a library record (out of memory) no server can be tried.
+    const auto noLibraryRecord = [&] {
         const QString text = QStringLiteral("Cannot Initialize a mysql record::Fatal");
         setError(kNoLibraryRecord, text);
         *message = ConnectErrorText(kNoLibraryRecord, text);
         *stop = true;
         return false;
-    }
+    };
+    if (!m_mysql)
+        return noLibraryRecord();
     m_onCluster = false;
     mysql_optionsv(m_mysql, MYSQL_SET_CHARSET_NAME, kConnectionCharset);
     // Every session, the first and each one after a reconnection, starts
@@ -425,7 +428,6 @@ bool cMySQL::connectTo(const Endpoint &to, QString *message, bool *stop)
         number = CR_SSL_CONNECTION_ERROR;
         text = NoTlsLibraryText();
         tlsRefused = true;
-        setError(number, text);
     } else if (opened) {
         // TLS is required and the server offered none: leave before any
         // statement travels in plain.
@@ -434,13 +436,8 @@ bool cMySQL::connectTo(const Endpoint &to, QString *message, bool *stop)
         number = CR_SSL_CONNECTION_ERROR;
         text = NoTlsLibraryText();
         tlsRefused = true;
-        if (!m_mysql) {
-            *stop = true;
-            text = QStringLiteral("Cannot Initialize a mysql record::Fatal");
-            setError(kNoLibraryRecord, text);
-            *message = ConnectErrorText(kNoLibraryRecord, text);
-            return false;
-        }
+        if (!m_mysql)
+            return noLibraryRecord();
     }
     setError(number, text);
     *message = tlsRefused ? TlsConnectErrorText(number, text, !opened && ServerOffersTls(m_mysql))

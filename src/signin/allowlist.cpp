@@ -20,6 +20,7 @@ QString GetAllowMyPC()
     const QString address = GetMyMacAddress();
     const DbAccount account = SiteDbAccount(QStringLiteral("InhouseDB"));
     cMySQL connection;
+    connection.failoverHosts = account.failoverHosts;
     if (connection.real_connect(g_sInhouseDBHost, account.user, account.password, account.database, account.port,
                                 QString(), 0, false)) {
         std::optional<RecordSet> rs = connection.query(AllowListSql(address), false);

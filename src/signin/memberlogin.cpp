@@ -35,6 +35,7 @@ QString priv_CheckMemberID(const QString &id, const QString &password, bool *fai
     QString result;
     const DbAccount account = SiteDbAccount(QStringLiteral("WebDB"));
     cMySQL connection;
+    connection.failoverHosts = account.failoverHosts;
     // A failed connection shows the connection's own message.
     if (!connection.real_connect(account.host, account.user, account.password, account.database, account.port,
                                  account.unixSocket, 0, false)) {

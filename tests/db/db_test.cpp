@@ -406,6 +406,11 @@ TEST_F(DbTest, ALostServerSendsTheSessionOnToTheNextOne)
     EXPECT_TRUE(messages.seen.empty());
     EXPECT_EQ(c->ServingHost(), live);
     EXPECT_EQ(c->HostMoves(), 1u);
+    // The new session is set up as every session is.
+    EXPECT_EQ(GetSQLValue(u"SELECT CONCAT_WS('|', @@SESSION.tx_isolation, @@SESSION.autocommit,"
+                          " @@SESSION.innodb_lock_wait_timeout, @@SESSION.character_set_client,"
+                          " LOCATE('NO_BACKSLASH_ESCAPES', @@SESSION.sql_mode))"_qs),
+              u"READ-COMMITTED|ON|%1|euckr|0"_qs.arg(SiteStatementBounds().lockWait));
 
     // Back again, it is not gone back to: the session stays where it is.
     first.Refuse(false);

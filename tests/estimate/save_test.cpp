@@ -398,6 +398,34 @@ TEST_P(ConflictRetryTest, RunsAgainWholeThenGivesUpWithOneMessage)
     EXPECT_TRUE(messages.seen.empty()) << "the store shows nothing itself";
 }
 
+// The run after a conflict reads the stored estimate anew: when another
+// computer saved it meanwhile, that is the user's question, not a retry.
+TEST_F(ConflictRetryTest, ARunAfterAConflictThatFindsAnotherComputersSaveAsks)
+{
+    Estimate e = draft(u"저장시험 충돌"_qs);
+    ASSERT_TRUE(SaveEstimate(e, u"kimsy"_qs).ok());
+    conflictOnKeyboardLine(1);
+    int reads = 0;
+    SetSaveProbe([&](const QString &sql) {
+        if (sql.contains(u"FOR UPDATE"_qs) && ++reads == 2)
+            Exec(*admin, u"UPDATE estimate_master SET estim_r_name = '다른 컴퓨터', estim_editemp = 'leejh',"
+                         " estim_editdate = '2026-12-13 09:00:00' WHERE estim_code = %1"_qs.arg(e.code));
+    });
+    const long retriedBefore = RetriedTransactions();
+    Estimate edit = e;
+    edit.lines.push_back(line("키보드", "2", "10"));
+    edit.lines[0].name = u"키보드"_qs;
+    const StoreResult r = SaveEstimate(edit, u"kimsy"_qs);
+    SetSaveProbe(nullptr);
+    EXPECT_EQ(r.status, StoreStatus::Changed);
+    EXPECT_EQ(r.changedBy, u"leejh"_qs);
+    EXPECT_EQ(RetriedTransactions() - retriedBefore, 1) << "asked after the second run, not retried again";
+    EXPECT_EQ(Value(*admin, u"SELECT GROUP_CONCAT(estid_name ORDER BY estid_code) FROM estimate_detail"
+                             " WHERE estim_code = %1"_qs.arg(e.code)),
+              u"모니터,키보드"_qs) << "nothing of this save written";
+    EXPECT_TRUE(messages.seen.empty());
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Writes, ConflictRetryTest,
     testing::Values(ConflictCase{"NewTwice", ConflictCase::NewEstimate, 2},
