@@ -94,7 +94,7 @@ for which in small big; do
     awk -F'\t' '$1 ~ /^Handler_read/ { read += $2 } END { printf "  rows read by the server: %d\n", read }'
 done
 
-out=$("$bin" "$from" "$to" 40 "$big_port" "$small_port")
+out=$("$bin" "$from" "$to" 10 "$big_port" "$small_port")
 echo "$out"
 value() { echo "$out" | sed -n "s/^port=$1 .*\\b$2=\\([^ ]*\\).*/\\1/p"; }
 if [ "$(value "$big_port" rows)" != "$(value "$small_port" rows)" ] ||

@@ -51,7 +51,7 @@ int main(int argc, char **argv)
     std::map<int, QByteArray> digest;
     // Rounds over the servers in turn, so that a busy moment of the machine
     // does not fall on one of them only.
-    for (int round = 0; round < 5; ++round) {
+    for (int round = 0; round < 20; ++round) {
         for (int i = 4; i < args.size(); ++i) {
             if (!DBInit(ini("Host"), ini("User"), ini("Password"), ini("Database"), -1, args[i].toUInt()))
                 return 1;
