@@ -94,7 +94,10 @@ for which in small big; do
     awk -F'\t' '$1 ~ /^Handler_read/ { read += $2 } END { printf "  rows read by the server: %d\n", read }'
 done
 
-out=$("$bin" "$from" "$to" 10 "$big_port" "$small_port")
+# A first pass warms both servers and lets the work of a benchmark run just
+# before (a cluster stopping, rows deleted) settle; the second one counts.
+"$bin" "$from" "$to" 10 "$big_port" "$small_port" > /dev/null
+out=$("$bin" "$from" "$to" 25 "$big_port" "$small_port")
 echo "$out"
 value() { echo "$out" | sed -n "s/^port=$1 .*\\b$2=\\([^ ]*\\).*/\\1/p"; }
 if [ "$(value "$big_port" rows)" != "$(value "$small_port" rows)" ] ||
