@@ -11,6 +11,7 @@
 #include "grid/spreadgrid.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QLineEdit>
 #include <QTest>
 
@@ -86,8 +87,12 @@ protected:
     bool clickAt(QWidget *w, QPoint at)
     {
         const QPoint p = w->mapToGlobal(at);
-        return session->XdoTool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(p.x()),
-                                 QString::number(p.y()), QStringLiteral("click"), QStringLiteral("1")});
+        // xdotool waits for a move that never comes when the pointer is
+        // already there (about 15 s), then clicks all the same.
+        QStringList move{QStringLiteral("mousemove"), QString::number(p.x()), QString::number(p.y())};
+        if (QCursor::pos() != p)
+            move.insert(1, QStringLiteral("--sync"));
+        return session->XdoTool(move << QStringLiteral("click") << QStringLiteral("1"));
     }
     bool click(QWidget *w) { return clickAt(w, w->rect().center()); }
     bool clickCell(int col, int row)
@@ -226,11 +231,7 @@ TEST_F(EditorIme, EachFieldKeepsItsOwnHangulOrEnglishMode)
 // stays once where it was typed, and the engine's repeat of it never reaches
 // the clicked field or cell (수신자명 "다안녕", a filled cell's 요 overwritten
 // by 릿 and saved).
-// Disabled in the suite: the click into a filled item cell still loses the
-// race against the engine's late commit about every other run (the syllable
-// lands in the clicked cell). Run it by hand with
-// --gtest_also_run_disabled_tests until that is mended.
-TEST_F(EditorIme, DISABLED_AClickAwayLeavesTheComposingSyllableWhereItWasTyped)
+TEST_F(EditorIme, AClickAwayLeavesTheComposingSyllableWhereItWasTyped)
 {
     openNew();
     editor->txtData[2]->SetText(u"안녕"_qs);
