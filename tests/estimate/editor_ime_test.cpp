@@ -46,12 +46,15 @@ protected:
         ResetFloatMsgLookup();
     }
 
-    // With ORVIN_IME_SHOTS naming a folder, a picture of the window there.
+    // With ORVIN_IME_SHOTS naming a folder, a picture of the screen there
+    // (the input method's mode indicator included, where it shows one).
     void shot(const QString &name)
     {
         const QString folder = qEnvironmentVariable("ORVIN_IME_SHOTS");
-        if (!folder.isEmpty())
-            editor->grab().save(folder + u"/editor_ime_"_qs + name + u".png"_qs);
+        if (folder.isEmpty())
+            return;
+        imetest::ImeSession::settle(100);
+        EXPECT_TRUE(session->Shot(folder + u"/editor_ime_"_qs + name + u".png"_qs));
     }
 
     QStringList details(const char *column)
@@ -164,13 +167,15 @@ TEST_F(EditorIme, EachFieldKeepsItsOwnHangulOrEnglishMode)
     imetest::ImeSession::settle(150);
     ASSERT_FALSE(hangul());
     ASSERT_TRUE(session->Key(QStringLiteral("Hangul"))); // 한/영
+    shot(u"mode_0_switched_to_hangul"_qs);
     ASSERT_TRUE(hangul()) << "the program hears the 한/영 key";
     ASSERT_TRUE(session->Type(QStringLiteral("gksrmf")));
-    shot(u"mode_1_hangul"_qs);
+    shot(u"mode_1_hangul_typed"_qs);
     for (int i = 0; i < 3; ++i) // 수신자명, 팩스, 전화번호
         ASSERT_TRUE(session->Key(QStringLiteral("Tab")));
     ASSERT_TRUE(focused(4));
     ASSERT_TRUE(session->Key(QStringLiteral("Hangul")));
+    shot(u"mode_1_switched_to_english"_qs);
     ASSERT_FALSE(hangul());
     ASSERT_TRUE(session->Type(QStringLiteral("0212345678")));
     shot(u"mode_2_english"_qs);
