@@ -1,6 +1,7 @@
 #include "mailstore.h"
 
 #include "app/globals.h"
+#include "core/storeretry.h"
 #include "db/cmysql.h"
 #include "db/dbservice.h"
 #include "db/dbtransaction.h"
@@ -77,11 +78,10 @@ std::optional<MailUser> LoadMailUser(long code)
     return user;
 }
 
-KindResult<TopUpResult> SaveTopUp(const TopUp &topUp)
+namespace {
+
+KindResult<TopUpResult> saveTopUpOnce(const TopUp &topUp, const QString &now)
 {
-    const QString now = GetServerNow();
-    if (now.size() < 16)
-        return outcome(TopUpResult::LogFailed, Result::Refused(QStringLiteral("서버의 시각을 읽을 수 없습니다.")));
     DbTransaction tx;
     if (!tx.IsOpen())
         return outcome(TopUpResult::LogFailed, tx.Failure());
@@ -96,6 +96,22 @@ KindResult<TopUpResult> SaveTopUp(const TopUp &topUp)
     if (!tx.Commit())
         return outcome(TopUpResult::CreditFailed, tx.Failure());
     return outcome(TopUpResult::Saved);
+}
+
+} // namespace
+
+KindResult<TopUpResult> SaveTopUp(const TopUp &topUp)
+{
+    const QString now = GetServerNow();
+    if (now.size() < 16)
+        return outcome(TopUpResult::LogFailed, Result::Refused(QStringLiteral("서버의 시각을 읽을 수 없습니다.")));
+    // A run the server rolled back for a conflict is run again whole.
+    KindResult<TopUpResult> last;
+    EstimateStore::RunRetried([&](int) {
+        last = saveTopUpOnce(topUp, now);
+        return Result(last);
+    });
+    return last;
 }
 
 QString RestCount(long code)

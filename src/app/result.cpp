@@ -2,7 +2,22 @@
 
 namespace {
 constexpr long kLockWaitTimeout = 1205; // ER_LOCK_WAIT_TIMEOUT
+constexpr long kDeadlock = 1213;        // ER_LOCK_DEADLOCK, also a cluster's certification failure
+constexpr long kNodeNotReady = 1047;    // a cluster node outside the primary component
+
+// Why a write transaction failed when the server rolled it back for a
+// conflict, in the user's words; a result carries these numbers only after
+// the store ran the transaction again as often as it may (core/storeretry.h).
+QString conflictText(long number)
+{
+    if (number == kDeadlock)
+        return QStringLiteral("다른 컴퓨터의 저장과 겹쳐 여러 번 다시 시도했지만 처리하지 못했습니다. 잠시 후 다시 시도해 주세요.");
+    if (number == kNodeNotReady)
+        return QStringLiteral("데이터베이스 서버가 아직 요청을 받을 준비가 되지 않았습니다. 잠시 후 다시 시도해 주세요.");
+    return QString();
 }
+
+} // namespace
 
 Result Result::Success(long rows)
 {
@@ -41,6 +56,8 @@ QString Result::Reason() const
         return QString();
     if (const QString stopped = StatementStopText(errorNumber, stop); !stopped.isEmpty())
         return stopped;
+    if (const QString conflict = conflictText(errorNumber); status == ResultStatus::Failed && !conflict.isEmpty())
+        return conflict;
     if (errorNumber > 0)
         return QStringLiteral("Error %1 (").arg(errorNumber) + errorText + QLatin1Char(')');
     return errorText;
@@ -62,6 +79,8 @@ QString Result::Message(const QString &failedText) const
         if (const QString stopped = StatementStopText(errorNumber, stop); !stopped.isEmpty())
             return failedText + crlf2 + stopped + QStringLiteral("\r\n서버에는 아무것도 바뀌지 않았습니다.");
     }
+    if (const QString conflict = conflictText(errorNumber); status == ResultStatus::Failed && !conflict.isEmpty())
+        return failedText + crlf2 + conflict + QStringLiteral("\r\n서버에는 아무것도 바뀌지 않았습니다.");
     switch (status) {
     case ResultStatus::Done:
         return QString();

@@ -2,6 +2,7 @@
 
 #include "core/commitoutcome.h"
 #include "core/estimatedigest.h"
+#include "core/storeretry.h"
 
 #include "db/cmysql.h"
 #include "db/dbservice.h"
@@ -270,7 +271,7 @@ std::optional<long> insertWithFreshSerial(DbTransaction &tx,
 
 // A write of its own: one statement in one transaction. A statement that
 // changes no row is a refusal without a server error (errorNumber 0).
-Result writeAlone(const QString &sql)
+Result writeAloneOnce(const QString &sql)
 {
     DbTransaction tx;
     if (!tx.IsOpen())
@@ -287,6 +288,38 @@ Result writeAlone(const QString &sql)
         r.status = ResultStatus::Failed;
     return r;
 }
+
+// Runs one write transaction of the store, again whole when the server
+// rolled it back for a conflict (see storeretry.h), and also when the
+// server it ran on was lost before its COMMIT was sent and the connection
+// has moved on to another node of the cluster: the lost session can never
+// commit, so the transaction runs again there. (On a single server such a
+// loss stays the action's failure: the user reads it and tries again.)
+Result runWrite(const std::function<Result()> &run)
+{
+    bool movedOn = false;
+    return RunRetried(
+        [&](int) {
+            cMySQL *c = MainConnection();
+            const unsigned long moves = c ? c->HostMoves() : 0;
+            const Result r = run();
+            movedOn = c && c->HostMoves() != moves;
+            return r;
+        },
+        RetryBounds(),
+        [&](const Result &r) {
+            return IsRetriable(r)
+                || (movedOn && r.status == ResultStatus::NoConnection && r.stop == StatementStop::None);
+        });
+}
+
+Result writeAlone(const QString &sql)
+{
+    return runWrite([&] { return writeAloneOnce(sql); });
+}
+
+StoreResult saveOnce(Estimate &e, const QString &userId, bool overwrite);
+StoreResult copyOnce(long source, const QString &userId, long *copy);
 
 } // namespace
 
@@ -413,6 +446,15 @@ StoreResult SaveEstimate(Estimate &e, const QString &userId, bool overwrite)
             adopt(e, *e.pending);
         e.pending.reset();
     }
+    // A run the server rolled back for a conflict starts again from the
+    // value: a new serial, the stored estimate read and compared anew.
+    return runWrite([&] { return saveOnce(e, userId, overwrite); });
+}
+
+namespace {
+
+StoreResult saveOnce(Estimate &e, const QString &userId, bool overwrite)
+{
     Estimate work = e;
     work.Recompute();
 
@@ -531,7 +573,7 @@ StoreResult SaveEstimate(Estimate &e, const QString &userId, bool overwrite)
     return done();
 }
 
-StoreResult CopyEstimate(long source, const QString &userId, long *copy)
+StoreResult copyOnce(long source, const QString &userId, long *copy)
 {
     DbTransaction tx;
     if (!tx.IsOpen())
@@ -577,6 +619,13 @@ StoreResult CopyEstimate(long source, const QString &userId, long *copy)
     }
     *copy = *code;
     return done();
+}
+
+} // namespace
+
+StoreResult CopyEstimate(long source, const QString &userId, long *copy)
+{
+    return runWrite([&] { return copyOnce(source, userId, copy); });
 }
 
 Result SearchList(const ListSearch &search, const std::function<void(const RecordSet &)> &onRow)

@@ -18,12 +18,12 @@ namespace EstimateStore {
 struct RetryBounds
 {
     // Runs in all, the first one included.
-    int attempts = 10;
+    int attempts = 20;
     // Before run k (from the second on) a random wait up to
     // min(firstWaitMs << (k - 2), maxWaitMs): computers that collided spread
     // out instead of colliding again in lockstep.
     int firstWaitMs = 20;
-    int maxWaitMs = 640;
+    int maxWaitMs = 800;
 };
 
 // Whether a failed run of a write transaction may be run again whole: the

@@ -135,6 +135,48 @@ bool sendKillQuery(const KillRequest &k)
     return ok;
 }
 
+constexpr long kNodeNotReady = 1047; // ER_UNKNOWN_COM_ERROR: WSREP has not yet prepared node
+
+enum class NodeState
+{
+    Single,   // a server of its own (or one that does not say)
+    Ready,    // a node of a cluster that serves
+    NotReady, // a node that answers but may not serve
+};
+
+// The value column of a one-row SHOW; "" when there is none.
+QByteArray showValue(MYSQL *m, const char *sql)
+{
+    if (mysql_query(m, sql) != 0)
+        return {};
+    MYSQL_RES *r = mysql_store_result(m);
+    if (!r)
+        return {};
+    QByteArray v;
+    if (MYSQL_ROW row = mysql_fetch_row(r); row && mysql_num_fields(r) >= 2 && row[1])
+        v = QByteArray(row[1]).toUpper();
+    mysql_free_result(r);
+    return v;
+}
+
+// A node of a Galera cluster takes writes from every node and applies the
+// others' a moment after they committed: its session waits, before each
+// read, until the node has applied everything the cluster committed before
+// it, so that a row just saved through another node is seen (the list's
+// refresh, the day's highest serial, the stored estimate a save compares
+// with). A node outside the primary component answers but refuses every
+// statement (1047). A server of its own is left as it is.
+NodeState prepareClusterSession(MYSQL *m)
+{
+    if (showValue(m, "SHOW VARIABLES LIKE 'wsrep_on'") != "ON")
+        return NodeState::Single;
+    if (showValue(m, "SHOW STATUS LIKE 'wsrep_ready'") != "ON")
+        return NodeState::NotReady;
+    if (mysql_query(m, "SET SESSION wsrep_sync_wait = 1") != 0)
+        return NodeState::NotReady;
+    return NodeState::Ready;
+}
+
 // The error of a call refused because another one waits for the server.
 QString waitingText()
 {
@@ -201,7 +243,10 @@ void cMySQL::raise(const char *method) const
 bool cMySQL::real_connect(const QString &host_, const QString &user_, const QString &passwd, const QString &db_,
                           unsigned port_, const QString &unix_socket_, unsigned long clientflag, bool NoErrMsg)
 {
-    if (!host_.isEmpty()) host = host_;
+    if (!host_.isEmpty()) {
+        host = host_;
+        m_serving = 0;
+    }
     if (!user_.isEmpty()) user = user_;
     if (!passwd.isEmpty()) password = passwd;
     if (!db_.isEmpty()) db = db_;
@@ -212,25 +257,95 @@ bool cMySQL::real_connect(const QString &host_, const QString &user_, const QStr
     return connect();
 }
 
-bool cMySQL::noLibraryRecord()
+std::vector<cMySQL::Endpoint> cMySQL::endpoints() const
 {
-    const QString text = QStringLiteral("Cannot Initialize a mysql record::Fatal");
-    setError(kNoLibraryRecord, text);
-    if (!m_noErrMsg)
-        MsgPlain(ConnectErrorText(kNoLibraryRecord, text));
-    return false;
+    const unsigned ownPort = port ? port : 3306;
+    std::vector<Endpoint> list{{host, ownPort, unix_socket}};
+    for (const QString &entry : failoverHosts) {
+        // "host", "host:port", "[v6 address]:port"
+        Endpoint e;
+        e.port = ownPort;
+        QString h = entry.trimmed();
+        const qsizetype colon = h.lastIndexOf(QLatin1Char(':'));
+        const bool bracketed = h.startsWith(QLatin1Char('['));
+        if (colon > 0 && (bracketed ? h.at(colon - 1) == QLatin1Char(']') : h.count(QLatin1Char(':')) == 1)) {
+            bool ok = false;
+            const unsigned p = h.mid(colon + 1).toUInt(&ok);
+            if (ok && p > 0 && p < 65536)
+                e.port = p;
+            h.truncate(colon);
+        }
+        if (bracketed && h.endsWith(QLatin1Char(']')))
+            h = h.mid(1, h.size() - 2);
+        if (h.isEmpty())
+            continue;
+        e.host = h;
+        list.push_back(e);
+    }
+    return list;
+}
+
+QString cMySQL::ServingHost() const
+{
+    const std::vector<Endpoint> list = endpoints();
+    const Endpoint &e = list[size_t(m_serving) < list.size() ? size_t(m_serving) : 0];
+    return e.host + QLatin1Char(':') + QString::number(e.port);
 }
 
 bool cMySQL::connect()
 {
-    if (m_connected || !m_mysql) {
-        if (m_mysql)
-            mysql_close(m_mysql);
-        m_mysql = mysql_init(nullptr);
-        m_connected = false;
-        if (!m_mysql)
-            return noLibraryRecord();
+    // The server of the last session first (a session that moved on stays
+    // where it landed), then the others in the listed order. Only the first
+    // failure is told: it names the server the user knows.
+    const std::vector<Endpoint> list = endpoints();
+    const int count = int(list.size());
+    int start = m_serving < count ? m_serving : 0;
+    if (m_skipServing)
+        start = (start + 1) % count;
+    m_skipServing = false;
+    QString firstMessage;
+    long firstNumber = 0;
+    QString firstText;
+    for (int i = 0; i < count; ++i) {
+        const int k = (start + i) % count;
+        QString message;
+        bool stop = false;
+        if (connectTo(list[size_t(k)], &message, &stop)) {
+            if (k != m_serving)
+                ++m_hostMoves;
+            m_serving = k;
+            return true;
+        }
+        if (i == 0) {
+            firstMessage = message;
+            firstNumber = err_no();
+            firstText = err_description();
+        }
+        if (stop)
+            break;
     }
+    setError(firstNumber, firstText);
+    if (!m_noErrMsg && !firstMessage.isEmpty())
+        MsgPlain(firstMessage);
+    return false;
+}
+
+bool cMySQL::connectTo(const Endpoint &to, QString *message, bool *stop)
+{
+    // Each server gets a fresh record: one that failed to connect keeps the
+    // options of its try, and init commands add up.
+    if (m_mysql)
+        mysql_close(m_mysql);
+    m_mysql = mysql_init(nullptr);
+    m_connected = false;
+    if (!m_mysql) {
+        const QString text = QStringLiteral("Cannot Initialize a mysql record::Fatal");
+        setError(kNoLibraryRecord, text);
+        *message = ConnectErrorText(kNoLibraryRecord, text);
+        *stop = true;
+        return false;
+    }
+    m_onCluster = false;
     mysql_optionsv(m_mysql, MYSQL_SET_CHARSET_NAME, kConnectionCharset);
     // Every session, the first and each one after a reconnection, starts
     // alike: reads see committed rows, each statement commits by itself
@@ -259,16 +374,17 @@ bool cMySQL::connect()
     // passwords) cross the network encrypted whenever the server allows it,
     // and the password itself never crosses at all.
     AllowOnlyHashedSignIn(m_mysql);
-    m_overNetwork = !ConnectsOverSocket(host);
+    m_overNetwork = !ConnectsOverSocket(to.host);
     m_tls = m_overNetwork ? TlsPolicy::FromSite() : TlsPolicy();
     if (m_overNetwork)
         AskForTls(m_mysql, m_tls);
     const bool checkGreeting = m_overNetwork && ChecksGreetingFirst(m_tls);
 
-    const QByteArray h = cp(host), u = cp(user), p = cp(password), d = cp(db), s = cp(unix_socket);
-    const unsigned serverPort = port ? port : 3306;
+    const QByteArray h = cp(to.host), u = cp(user), p = cp(password), d = cp(db), s = cp(to.socket);
+    const unsigned serverPort = to.port;
     bool opened = false;
     bool greetingLacksTls = false;
+    NodeState node = NodeState::Single;
     const ServerWaitResult wait = WaitForServer([&] {
         greetingLacksTls = checkGreeting && GreetingLacksTls(h, serverPort, m_bounds.connect);
         if (greetingLacksTls)
@@ -276,16 +392,31 @@ bool cMySQL::connect()
         opened = mysql_real_connect(m_mysql, orNull(h), orNull(u), orNull(p), orNull(d), serverPort, orNull(s),
                                     ClientFlags)
             != nullptr;
-        if (opened)
+        if (opened) {
             closeOnExec(m_mysql);
+            node = prepareClusterSession(m_mysql);
+        }
     });
-    if (opened && !(m_tls.require && TlsCipher(m_mysql).isEmpty())) {
+    const bool tlsMissing = opened && m_tls.require && TlsCipher(m_mysql).isEmpty();
+    if (opened && !tlsMissing && node == NodeState::NotReady) {
+        // A cluster node that answers but may not serve (outside the
+        // primary component, still joining): the next server is asked.
+        setError(kNodeNotReady, QStringLiteral("WSREP has not yet prepared node for application use"));
+        *message = ConnectErrorText(kNodeNotReady, m_lastErrText);
+        mysql_close(m_mysql);
+        m_mysql = mysql_init(nullptr);
+        return false;
+    }
+    if (opened && !tlsMissing) {
         m_connected = true;
+        m_onCluster = node == NodeState::Ready;
         recordConnectionId();
         m_clientHost = SessionClientHost(m_mysql);
         return true;
     }
 
+    // Beside another wait nothing is tried: not the next server either.
+    *stop = wait.refused;
     long number = wait.refused ? long(CR_COMMANDS_OUT_OF_SYNC) : long(mysql_errno(m_mysql));
     QString text = wait.refused ? waitingText() : libText(mysql_error(m_mysql));
     bool tlsRefused = number == CR_SSL_CONNECTION_ERROR;
@@ -303,13 +434,17 @@ bool cMySQL::connect()
         number = CR_SSL_CONNECTION_ERROR;
         text = NoTlsLibraryText();
         tlsRefused = true;
-        setError(number, text);
-        if (!m_mysql)
-            return noLibraryRecord();
+        if (!m_mysql) {
+            *stop = true;
+            text = QStringLiteral("Cannot Initialize a mysql record::Fatal");
+            setError(kNoLibraryRecord, text);
+            *message = ConnectErrorText(kNoLibraryRecord, text);
+            return false;
+        }
     }
-    if (!m_noErrMsg)
-        MsgPlain(tlsRefused ? TlsConnectErrorText(number, text, !opened && ServerOffersTls(m_mysql))
-                            : ConnectErrorText(number, text));
+    setError(number, text);
+    *message = tlsRefused ? TlsConnectErrorText(number, text, !opened && ServerOffersTls(m_mysql))
+                          : ConnectErrorText(number, text);
     return false;
 }
 
@@ -348,6 +483,7 @@ void cMySQL::Abandon()
         return;
     m_abandonedId = mysql_thread_id(m_mysql);
     m_abandonedHost = m_clientHost;
+    m_abandonedServing = m_serving;
     mysql_close(m_mysql);
     // A fresh, unconnected record: the wrappers keep a handle to report on.
     m_mysql = mysql_init(nullptr);
@@ -358,6 +494,7 @@ bool cMySQL::reconnectAndKillOld()
 {
     const unsigned long oldId = m_connected ? mysql_thread_id(m_mysql) : m_abandonedId;
     const QByteArray oldHost = m_connected ? m_clientHost : m_abandonedHost;
+    const int oldServing = m_connected ? m_serving : m_abandonedServing;
     m_abandonedId = 0;
     mysql_close(m_mysql);
     m_mysql = nullptr;
@@ -377,7 +514,9 @@ bool cMySQL::reconnectAndKillOld()
     // Usually already gone (the server dropped it); ended here only while it
     // is still this connection's old session, then waited for, so that what
     // it committed or rolled back is settled before the next statement.
-    if (oldId != 0)
+    // Connection ids are a server's own: on another node of a cluster the
+    // same id is somebody else's session.
+    if (oldId != 0 && oldServing == m_serving)
         EndAbandonedSession(m_mysql, oldId, oldHost);
     return true;
 }
@@ -459,12 +598,16 @@ StatementStop cMySQL::runBounded(const std::function<void()> &work, bool &refuse
     // needs copied, as it runs on a thread of its own and may outlive this
     // call), then, when the server does not stop, the socket shut down under
     // the blocked call.
+    // The statement runs on the server of this session: the KILL goes
+    // there (connection ids are per server).
+    const std::vector<Endpoint> list = endpoints();
+    const Endpoint &serving = list[size_t(m_serving) < list.size() ? size_t(m_serving) : 0];
     KillRequest kill;
-    kill.host = cp(host);
+    kill.host = cp(serving.host);
     kill.user = cp(user);
     kill.password = cp(password);
-    kill.socket = cp(unix_socket);
-    kill.port = port ? port : 3306;
+    kill.socket = cp(serving.socket);
+    kill.port = serving.port;
     kill.connectionId = mysql_thread_id(mysql);
     kill.overNetwork = m_overNetwork;
     kill.tls = m_tls;
@@ -558,7 +701,7 @@ bool cMySQL::failedAttempt(const QString &sql, bool Silent, StatementStop stop, 
     const bool lostOverTls = n == CR_SSL_CONNECTION_ERROR;
     if (lostOverTls)
         n = CR_SERVER_LOST;
-    const QString errText = lostOverTls ? QStringLiteral("Lost connection to server during query")
+    QString errText = lostOverTls ? QStringLiteral("Lost connection to server during query")
         : m_mysql && m_connected        ? libText(mysql_error(m_mysql))
                                         : QStringLiteral("MySQL server has gone away");
     m_affectedRows = -1;
@@ -582,8 +725,21 @@ bool cMySQL::failedAttempt(const QString &sql, bool Silent, StatementStop stop, 
     if (retryUser && n == 1213)
         logDeadlock(sql);
 
+    // A cluster node that left the primary component refuses every
+    // statement on a table (1047) and every read that waits for it to be in
+    // step (as a lock wait, 1205, at once): the session moves on to the next
+    // server, as from a lost one.
+    if (n == ER_LOCK_WAIT_TIMEOUT && m_onCluster && m_mysql && m_connected
+        && showValue(m_mysql, "SHOW STATUS LIKE 'wsrep_ready'") != "ON") {
+        n = kNodeNotReady;
+        errText = QStringLiteral("WSREP has not yet prepared node for application use");
+        setError(n, errText);
+    }
     const bool lost = n == CR_SERVER_LOST || n == CR_SERVER_GONE_ERROR;
-    if (lost && !reconnected) {
+    const bool nodeNotReady = n == kNodeNotReady && endpoints().size() > 1;
+    if (nodeNotReady && !reconnected)
+        m_skipServing = true;
+    if ((lost || nodeNotReady) && !reconnected) {
         reconnected = true;
         if (!reconnectAndKillOld()) {
             setError(n, errText);

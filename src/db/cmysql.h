@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <functional>
 #include <optional>
+#include <vector>
 
 struct st_mysql;
 struct st_mysql_res;
@@ -129,10 +130,29 @@ public:
     // The database users whose deadlocks are logged and retried (site.ini).
     static bool IsDeadlockRetryUser(const QString &dbUser);
 
+    // The server this connection reaches now or reached last ("host:port"),
+    // one of host and failoverHosts, and how often it has moved on from one
+    // to another. A new session goes to the server of the last one first,
+    // then to the others in the listed order.
+    QString ServingHost() const;
+    unsigned long HostMoves() const { return m_hostMoves; }
+    // Whether the server is a node of a cluster (wsrep_on): its sessions
+    // wait for the node to be in step before each read.
+    bool OnCluster() const { return m_onCluster; }
+
 private:
+    struct Endpoint
+    {
+        QString host;
+        unsigned port = 3306;
+        QString socket; // host's own socket only
+    };
+    std::vector<Endpoint> endpoints() const;
     bool connect();
+    // One server of the list; false with the error kept (setError) and
+    // *shown set to the message the connect would show.
+    bool connectTo(const Endpoint &to, QString *message, bool *refused);
     // A connect without a library record (out of memory): error 512.
-    bool noLibraryRecord();
     static constexpr long kNoLibraryRecord = 512;
     bool reconnectAndKillOld();
     std::optional<RecordSet> takeResult(st_mysql_res *result);
@@ -176,6 +196,15 @@ private:
     // session's (sessionreaper.h).
     QByteArray m_clientHost;
     QByteArray m_abandonedHost;
+    // The index in endpoints() of the server of the newest session, and the
+    // one the abandoned session was on.
+    int m_serving = 0;
+    int m_abandonedServing = 0;
+    unsigned long m_hostMoves = 0;
+    // The next session skips the server of the last one (it refused as a
+    // node not ready).
+    bool m_skipServing = false;
+    bool m_onCluster = false;
 };
 
 // "Error <n> <library text>\r\n\r\n<message>" for a failed connection.

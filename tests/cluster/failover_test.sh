@@ -3,10 +3,12 @@
 # on another, a node killed with SIGKILL misses a write and catches up by an
 # incremental transfer (not a full copy), and all nodes end with equal tables.
 #
-#   failover_test.sh SOURCE_DIR WORK_DIR
+#   failover_test.sh SOURCE_DIR WORK_DIR [NODES_TESTS]
+# NODES_TESTS: the program's connection on the running cluster (a gtest binary).
 set -euo pipefail
 src=$1
 work=$2
+nodes_tests=${3:-}
 cluster() { bash "$src/scripts/cluster.sh" "$@" --dir "$work"; }
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
@@ -55,6 +57,10 @@ synced_sql() { local n=$1; shift; sql "$n" "SET SESSION wsrep_sync_wait=1; $*"; 
 t0=$SECONDS
 cluster start --base "$base"
 echo "started in $((SECONDS - t0)) s"
+
+if [ -n "$nodes_tests" ]; then
+  (eval "$(cluster env --base "$base" | sed 's/^/export /')"; "$nodes_tests") || fail "the connection's tests on the cluster"
+fi
 
 write_sql 1 "INSERT INTO options (optname, optvalue) VALUES ('cluster.one', '하나')"
 [ "$(synced_sql 3 "SELECT optvalue FROM options WHERE optname='cluster.one'")" = 하나 ] \

@@ -2,6 +2,7 @@
 
 #include "app/inifile.h"
 #include "app/siteconfig.h"
+#include "common/dbproxy.h"
 #include "common/testenv.h"
 #include "db/dbservice.h"
 #include "db/sqllog.h"
@@ -334,6 +335,86 @@ TEST_F(DbTest, FailedConnectionShowsTheMessageUnlessSilenced)
                                      QString(), 0, true));
     EXPECT_EQ(messages.seen.size(), 1u);
     EXPECT_EQ(silent.err_no(), 1045);
+}
+
+// The nodes of a cluster: site.ini names one host and the further ones. A
+// connect goes on to the next server in the listed order, silently, and
+// tells one failure when none answers; an entry without a port takes the
+// first host's.
+TEST_F(DbTest, FurtherHostsAreTriedInOrderAndOneFailureIsTold)
+{
+    const DbAccount a = SiteDbAccount(QStringLiteral("InhouseDB"));
+    const unsigned dead = testenv::FreeLowPort();
+    const QString live = u"127.0.0.1:%1"_qs.arg(testenv::DbPort());
+
+    struct Case
+    {
+        const char *name;
+        QString host;
+        unsigned port;
+        QStringList further;
+        QString serving; // "" when none answers
+    };
+    const Case cases[] = {
+        {"first dead, second serves", u"127.0.0.1"_qs, dead, {live}, live},
+        // nobody listens on 127.0.0.2 (the server takes 127.0.0.1 only)
+        {"port taken from the first host", u"127.0.0.2"_qs, testenv::DbPort(), {u" 127.0.0.1 "_qs}, live},
+        {"two dead, third serves", u"127.0.0.1"_qs, dead, {u"127.0.0.2"_qs, live}, live},
+        {"the first that answers serves", u"127.0.0.1"_qs, testenv::DbPort(), {u"127.0.0.2"_qs}, live},
+        {"none answers", u"127.0.0.1"_qs, dead, {u"127.0.0.2"_qs, u"[::1]:%1"_qs.arg(dead)}, QString()},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        messages.seen.clear();
+        cMySQL m;
+        m.failoverHosts = c.further;
+        const bool ok = m.real_connect(c.host, a.user, a.password, a.database, c.port, QString(), 0, false);
+        if (c.serving.isEmpty()) {
+            EXPECT_FALSE(ok);
+            ASSERT_EQ(messages.seen.size(), 1u);
+            EXPECT_TRUE(m.err_no() == 2002 || m.err_no() == 2003) << m.err_no();
+            EXPECT_TRUE(messages.seen[0].text.startsWith(u"Error %1 "_qs.arg(m.err_no())));
+            continue;
+        }
+        ASSERT_TRUE(ok);
+        EXPECT_TRUE(messages.seen.empty());
+        EXPECT_EQ(m.ServingHost(), c.serving);
+        EXPECT_FALSE(m.OnCluster());
+        std::optional<RecordSet> rs = m.query(u"SELECT @@wsrep_sync_wait"_qs, true);
+        ASSERT_TRUE(rs);
+        EXPECT_EQ(rs->Fields(0).Value, u"0"_qs) << "a single server is left as it is";
+    }
+}
+
+// A server lost between statements: the session moves on to the next one and
+// the statement runs there; it stays where it landed.
+TEST_F(DbTest, ALostServerSendsTheSessionOnToTheNextOne)
+{
+    testenv::DbProxy first(testenv::DbPort());
+    Ini::Write(home.SitePath(), u"Database"_qs, u"Compression"_qs, u"0"_qs);
+    const DbAccount a = SiteDbAccount(QStringLiteral("InhouseDB"));
+    const QString live = u"127.0.0.1:%1"_qs.arg(testenv::DbPort());
+    DBClose();
+    ASSERT_TRUE(DBInit(u"127.0.0.1"_qs, a.user, a.password, a.database, -1, first.Port(), {live}));
+    cMySQL *c = MainConnection();
+    EXPECT_EQ(c->ServingHost(), u"127.0.0.1:%1"_qs.arg(first.Port()));
+
+    // The first server goes away: its sessions end, new ones are refused.
+    first.Refuse(true);
+    ASSERT_TRUE(admin->query(u"KILL %1"_qs.arg(c->thread_id()), true) || admin->err_no() == 0);
+    EXPECT_EQ(GetSQLValue(u"SELECT 6 * 7"_qs), u"42"_qs);
+    EXPECT_TRUE(messages.seen.empty());
+    EXPECT_EQ(c->ServingHost(), live);
+    EXPECT_EQ(c->HostMoves(), 1u);
+
+    // Back again, it is not gone back to: the session stays where it is.
+    first.Refuse(false);
+    ASSERT_TRUE(admin->query(u"KILL %1"_qs.arg(c->thread_id()), true) || admin->err_no() == 0);
+    EXPECT_EQ(GetSQLValue(u"SELECT 6 * 7"_qs), u"42"_qs);
+    EXPECT_EQ(c->ServingHost(), live);
+    EXPECT_EQ(c->HostMoves(), 1u);
+    EXPECT_TRUE(messages.seen.empty());
+    DBClose();
 }
 
 TEST_F(DbTest, DeadlockOfAListedUserInsideATransactionIsLoggedAndNotRerun)

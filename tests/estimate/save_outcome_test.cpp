@@ -247,6 +247,48 @@ TEST_F(SaveOutcomeTest, CancelAtASilentCommitEndsTheWaitAndSaysUnknownOnce)
     EXPECT_EQ(lines(name), u"L1,L2,L3 total=lines"_qs);
 }
 
+// Connection ids are a server's own: 취소 of a statement on a session that
+// moved on to the next server of a cluster must ask that server to stop it.
+// Asked of the first server, the request misses, the connection is cut and
+// the next statement needs a new session.
+TEST_F(SaveOutcomeTest, CancelAsksTheServerTheSessionMovedTo)
+{
+    testenv::DbProxy first(testenv::DbPort());
+    first.Refuse(true);
+    const DbAccount a = SiteDbAccount(QStringLiteral("InhouseDB"));
+    g_sUserID = u"kimsy"_qs;
+    ASSERT_TRUE(DBInit(u"127.0.0.1"_qs, a.user, a.password, a.database, -1, first.Port(),
+                       {u"127.0.0.1:%1"_qs.arg(testenv::DbPort())}));
+    ASSERT_EQ(MainConnection()->ServingHost(), u"127.0.0.1:%1"_qs.arg(testenv::DbPort()));
+    Estimate e = draft(u"결과시험 취소노드"_qs);
+    ASSERT_TRUE(SaveEstimate(e, u"kimsy"_qs).ok());
+    const QString session = GetSQLValue(u"SELECT CONNECTION_ID()"_qs);
+
+    // Another computer holds the row; this update waits for it until 취소.
+    Exec(*admin, u"SET autocommit = 0"_qs);
+    Exec(*admin, u"SELECT estim_code FROM estimate_master WHERE estim_code = %1 FOR UPDATE"_qs.arg(e.code));
+    bool clicked = false;
+    QTimer watcher;
+    watcher.setInterval(50);
+    QObject::connect(&watcher, &QTimer::timeout, [&] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->objectName() == QLatin1String(kServerWaitNoticeName) && w->isVisible() && !clicked)
+                if (auto *b = w->findChild<QPushButton *>(u"cmdCancel"_qs); b && b->isVisible()) {
+                    clicked = true;
+                    QTest::mouseClick(b, Qt::LeftButton);
+                }
+    });
+    watcher.start();
+    const long rows = SQLExecute(u"UPDATE estimate_master SET estim_bigo9 = 'c' WHERE estim_code = %1"_qs.arg(e.code), true);
+    watcher.stop();
+    admin->query(u"ROLLBACK"_qs, true);
+    ASSERT_TRUE(clicked) << "no notice with 취소";
+    EXPECT_EQ(rows, 0);
+    EXPECT_EQ(MainConnection()->LastStop(), StatementStop::Cancelled);
+    EXPECT_EQ(MainConnection()->err_no(), 1317) << "stopped by the server it ran on";
+    EXPECT_EQ(GetSQLValue(u"SELECT CONNECTION_ID()"_qs), session) << "the same session goes on";
+}
+
 // Regression: with the server down, opening an editor showed "Error 2006 …"
 // with the connection message, and its save then asked for the supplier's
 // registration number, which only the unread defaults would have filled.

@@ -8,6 +8,7 @@
 
 #include "db/dbtransaction.h"
 #include "core/estimaterecords.h"
+#include "core/storeretry.h"
 
 #include <functional>
 #include <thread>
@@ -259,16 +260,17 @@ TEST_F(SaveTest, LostCommitAnswerIsLookedUp)
 }
 
 // Regression: the deadlock retry for listed users re-ran the statement on a
-// new connection after the server had rolled the transaction back.
-TEST_F(SaveTest, DeadlockOfAListedUserFailsTheSaveAsAWhole)
+// new connection after the server had rolled the transaction back. A
+// deadlock now runs the whole save again: stored once, every line once.
+TEST_F(SaveTest, DeadlockRunsTheSaveAgainAsAWhole)
 {
     Ini::Write(home.SitePath(), u"Database"_qs, u"DeadlockRetryUsers"_qs, u"vorn_inhouse"_qs);
     Estimate e = draft(u"저장시험 교착"_qs);
     ASSERT_TRUE(SaveEstimate(e, u"kimsy"_qs).ok());
-    const QString before = stored(u"저장시험 교착"_qs);
 
     // The other computer holds the first line and, heavier than this save,
-    // then wants the master row this save has updated.
+    // then wants the master row this save has updated; it lets go a moment
+    // after the server chose this save as the victim.
     auto other = testenv::AdminConnection(u"vorn_inhouse"_qs);
     ASSERT_TRUE(other);
     Exec(*other, u"SET autocommit = 0"_qs);
@@ -280,20 +282,193 @@ TEST_F(SaveTest, DeadlockOfAListedUserFailsTheSaveAsAWhole)
             closer = std::thread([&] {
                 std::this_thread::sleep_for(std::chrono::milliseconds(300));
                 other->query(u"UPDATE estimate_master SET estim_bigo9 = 'o' WHERE estim_code = %1"_qs.arg(e.code), true);
+                std::this_thread::sleep_for(std::chrono::milliseconds(300));
+                other->query(u"ROLLBACK"_qs, true);
             });
     });
+    const long retriedBefore = RetriedTransactions();
     Estimate edit = e;
     edit.rName = u"교착 중"_qs;
+    edit.lines.push_back(line("설치비", "1", "50000"));
     const StoreResult r = SaveEstimate(edit, u"kimsy"_qs);
     SetSaveProbe(nullptr);
     if (closer.joinable())
         closer.join();
-    other->query(u"ROLLBACK"_qs, true);
-    EXPECT_EQ(r.status, StoreStatus::Failed);
-    EXPECT_EQ(r.errorNumber, 1213);
-    EXPECT_EQ(stored(u"저장시험 교착"_qs), before);
-    ASSERT_TRUE(SaveEstimate(edit, u"kimsy"_qs).ok());
+    ASSERT_TRUE(r.ok()) << r.Message(QString()).toStdString();
+    EXPECT_GE(RetriedTransactions() - retriedBefore, 1);
     EXPECT_EQ(count(u"저장시험 교착"_qs), 1);
+    EXPECT_EQ(Value(*admin, u"SELECT CONCAT_WS('|', m.estim_r_name, COUNT(*), GROUP_CONCAT(d.estid_name ORDER BY d.estid_code))"
+                             " FROM estimate_master m JOIN estimate_detail d USING (estim_code)"
+                             " WHERE m.estim_code = %1 GROUP BY m.estim_code"_qs.arg(e.code)),
+              u"교착 중|3|모니터,키보드,설치비"_qs);
+    EXPECT_TRUE(messages.seen.empty());
+}
+
+// A write the server rolls back for a conflict at any statement (a cluster
+// reports another node's earlier write so, at a later statement or at
+// COMMIT) runs again whole from its value; after the last run one message in
+// the user's words, nothing stored. The conflict here: a trigger that
+// answers the insert of the line "키보드" with the deadlock error the first
+// `conflicts` times in the session.
+struct ConflictCase
+{
+    const char *name;
+    enum Action { NewEstimate, ExistingEstimate, Copy } action;
+    int conflicts;
+};
+
+class ConflictRetryTest : public SaveTest, public testing::WithParamInterface<ConflictCase>
+{
+protected:
+    void SetUp() override
+    {
+        SaveTest::SetUp();
+        Exec(*admin, u"DROP TRIGGER IF EXISTS orvin_test_conflict"_qs);
+    }
+    void TearDown() override
+    {
+        admin->query(u"DROP TRIGGER IF EXISTS orvin_test_conflict"_qs, true);
+        SaveTest::TearDown();
+    }
+    void conflictOnKeyboardLine(int times)
+    {
+        Exec(*admin, u"CREATE TRIGGER orvin_test_conflict BEFORE INSERT ON estimate_detail FOR EACH ROW"
+                     " BEGIN"
+                     "  IF NEW.estid_name = '키보드' THEN"
+                     "   SET @orvin_conflicts = COALESCE(@orvin_conflicts, 0) + 1;"
+                     "   IF @orvin_conflicts <= %1 THEN"
+                     "    SIGNAL SQLSTATE '40001' SET MYSQL_ERRNO = 1213,"
+                     "     MESSAGE_TEXT = 'Deadlock found when trying to get lock; try restarting transaction';"
+                     "   END IF;"
+                     "  END IF;"
+                     " END"_qs.arg(times));
+    }
+};
+
+TEST_P(ConflictRetryTest, RunsAgainWholeThenGivesUpWithOneMessage)
+{
+    const ConflictCase c = GetParam();
+    const int attempts = RetryBounds().attempts;
+    Estimate e = draft(u"저장시험 충돌"_qs);
+    if (c.action != ConflictCase::NewEstimate) {
+        e.lines.pop_back(); // the existing estimate gets its keyboard line below
+        ASSERT_TRUE(SaveEstimate(e, u"kimsy"_qs).ok());
+    }
+    if (c.action != ConflictCase::NewEstimate)
+        e.lines.push_back(line("키보드", "1.5", "0.33"));
+    if (c.action == ConflictCase::Copy)
+        ASSERT_TRUE(SaveEstimate(e, u"kimsy"_qs).ok());
+    const QString before = stored(u"저장시험 충돌"_qs);
+    const long estimatesBefore = count(u"저장시험 충돌"_qs);
+    conflictOnKeyboardLine(c.conflicts);
+
+    const long retriedBefore = RetriedTransactions();
+    Estimate value = e;
+    StoreResult r;
+    long copy = 0;
+    if (c.action == ConflictCase::Copy)
+        r = CopyEstimate(e.code, u"kimsy"_qs, &copy);
+    else
+        r = SaveEstimate(value, u"kimsy"_qs);
+    const long runs = RetriedTransactions() - retriedBefore + 1;
+
+    if (c.conflicts < attempts) {
+        ASSERT_TRUE(r.ok()) << r.Message(QString()).toStdString();
+        EXPECT_EQ(runs, c.conflicts + 1);
+        EXPECT_EQ(count(u"저장시험 충돌"_qs), estimatesBefore + (c.action == ConflictCase::ExistingEstimate ? 0 : 1));
+        const QString lines = Value(*admin, u"SELECT GROUP_CONCAT(estid_name ORDER BY estid_code) FROM estimate_detail"
+                                             " WHERE estim_code = %1"_qs.arg(c.action == ConflictCase::Copy ? copy : value.code));
+        EXPECT_EQ(lines, u"모니터,키보드"_qs) << "every line once";
+        if (c.action == ConflictCase::NewEstimate)
+            EXPECT_EQ(Value(*admin, u"SELECT estim_serial FROM estimate_master WHERE estim_code = %1"_qs.arg(value.code)),
+                      value.serial);
+    } else {
+        EXPECT_EQ(r.status, StoreStatus::Failed);
+        EXPECT_EQ(runs, attempts) << "bounded";
+        EXPECT_EQ(stored(u"저장시험 충돌"_qs), before) << "nothing stored";
+        const QString text = StoreFailureText(r, kNotSavedText);
+        EXPECT_TRUE(text.startsWith(kNotSavedText));
+        EXPECT_TRUE(text.contains(u"다른 컴퓨터의 저장과 겹쳐"_qs)) << text.toStdString();
+        EXPECT_FALSE(text.contains(u"Deadlock"_qs) || text.contains(u"1213"_qs)) << "never the server's text";
+        if (c.action != ConflictCase::Copy) {
+            EXPECT_EQ(value.code, e.code);
+            EXPECT_EQ(value.lines.back().code, 0) << "the value stays as it was";
+        }
+    }
+    EXPECT_TRUE(messages.seen.empty()) << "the store shows nothing itself";
+}
+
+// The run after a conflict reads the stored estimate anew: when another
+// computer saved it meanwhile, that is the user's question, not a retry.
+TEST_F(ConflictRetryTest, ARunAfterAConflictThatFindsAnotherComputersSaveAsks)
+{
+    Estimate e = draft(u"저장시험 충돌"_qs);
+    ASSERT_TRUE(SaveEstimate(e, u"kimsy"_qs).ok());
+    conflictOnKeyboardLine(1);
+    int reads = 0;
+    SetSaveProbe([&](const QString &sql) {
+        if (sql.contains(u"FOR UPDATE"_qs) && ++reads == 2)
+            Exec(*admin, u"UPDATE estimate_master SET estim_r_name = '다른 컴퓨터', estim_editemp = 'leejh',"
+                         " estim_editdate = '2026-12-13 09:00:00' WHERE estim_code = %1"_qs.arg(e.code));
+    });
+    const long retriedBefore = RetriedTransactions();
+    Estimate edit = e;
+    edit.lines.push_back(line("키보드", "2", "10"));
+    edit.lines[0].name = u"키보드"_qs;
+    const StoreResult r = SaveEstimate(edit, u"kimsy"_qs);
+    SetSaveProbe(nullptr);
+    EXPECT_EQ(r.status, StoreStatus::Changed);
+    EXPECT_EQ(r.changedBy, u"leejh"_qs);
+    EXPECT_EQ(RetriedTransactions() - retriedBefore, 1) << "asked after the second run, not retried again";
+    EXPECT_EQ(Value(*admin, u"SELECT GROUP_CONCAT(estid_name ORDER BY estid_code) FROM estimate_detail"
+                             " WHERE estim_code = %1"_qs.arg(e.code)),
+              u"모니터,키보드"_qs) << "nothing of this save written";
+    EXPECT_TRUE(messages.seen.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Writes, ConflictRetryTest,
+    testing::Values(ConflictCase{"NewTwice", ConflictCase::NewEstimate, 2},
+                    ConflictCase{"NewAlways", ConflictCase::NewEstimate, 1000},
+                    ConflictCase{"ExistingTwice", ConflictCase::ExistingEstimate, 2},
+                    ConflictCase{"ExistingAlways", ConflictCase::ExistingEstimate, 1000},
+                    ConflictCase{"CopyTwice", ConflictCase::Copy, 2},
+                    ConflictCase{"CopyAlways", ConflictCase::Copy, 1000}),
+    [](const testing::TestParamInfo<ConflictCase> &i) { return std::string(i.param.name); });
+
+// A cluster node lost in the middle of a save: its session can never commit
+// (COMMIT was never sent), so the save runs again whole on the next node
+// and is stored once. (With one server the loss is the save's failure; see
+// NewEstimateConnectionKilledBeforeEachStatement.)
+TEST_F(SaveTest, ASaveWhoseNodeIsLostBeforeCommitRunsAgainOnTheNextOne)
+{
+    const DbAccount a = SiteDbAccount(QStringLiteral("InhouseDB"));
+    const QString next = u"127.0.0.1:%1"_qs.arg(testenv::DbPort());
+    for (int step : {0, 1, 2}) {
+        SCOPED_TRACE(step);
+        testenv::DbProxy node(testenv::DbPort());
+        DBClose();
+        ASSERT_TRUE(DBInit(u"127.0.0.1"_qs, a.user, a.password, a.database, -1, node.Port(), {next}));
+        int writes = 0;
+        SetSaveProbe([&](const QString &sql) {
+            if (sql.trimmed().startsWith(u"SELECT"_qs) || writes++ != step)
+                return;
+            node.Refuse(true);
+            admin->query(u"KILL %1"_qs.arg(MainConnection()->thread_id()), true);
+        });
+        const long retriedBefore = RetriedTransactions();
+        const QString name = u"저장시험 노드%1"_qs.arg(step);
+        Estimate e = draft(name);
+        const StoreResult r = SaveEstimate(e, u"kimsy"_qs);
+        SetSaveProbe(nullptr);
+        ASSERT_TRUE(r.ok()) << r.Message(QString()).toStdString();
+        EXPECT_EQ(RetriedTransactions() - retriedBefore, 1);
+        EXPECT_EQ(MainConnection()->ServingHost(), next);
+        EXPECT_EQ(count(name), 1);
+        EXPECT_EQ(Value(*admin, u"SELECT COUNT(*) FROM estimate_detail WHERE estim_code = %1"_qs.arg(e.code)), u"2"_qs);
+        EXPECT_TRUE(messages.seen.empty());
+        DBClose();
+    }
 }
 
 TEST_F(SaveTest, CopyKilledBeforeEachStatementLeavesNothing)
