@@ -314,11 +314,17 @@ protected:
             const auto *im = static_cast<QInputMethodEvent *>(event);
             if (!im->preeditString().isEmpty()) {
                 m_composing = watched;
-            } else if (!im->commitString().isEmpty() || m_composing == watched) {
+            } else if (!im->commitString().isEmpty()) {
                 m_composing = nullptr;
                 m_committed = true;
                 if (m_loop)
                     m_loop->quit();
+            } else if (m_composing == watched && !m_waiting) {
+                // The syllable was taken back (Backspace). While a press
+                // waits, ibus-hangul clears the shown syllable first and
+                // sends it as a commit a moment later: only that commit ends
+                // the wait.
+                m_composing = nullptr;
             }
             return false;
         }

@@ -39,7 +39,12 @@ public:
     // ibus with ibus-hangul, or fcitx5 with fcitx5-hangul (its Hangul input
     // method second in the group, so a new field starts in English).
     enum class Engine { IBus, Fcitx5 };
-    explicit ImeSession(Engine engine = Engine::IBus) : m_engine(engine) {}
+    // ORVIN_IME_ENGINE=fcitx5 runs a suite written for ibus with fcitx5 (by
+    // hand: to look at it, or to take its pictures with fcitx5's indicator).
+    explicit ImeSession(Engine engine = Engine::IBus)
+        : m_engine(qEnvironmentVariable("ORVIN_IME_ENGINE") == u"fcitx5" ? Engine::Fcitx5 : engine)
+    {
+    }
     ~ImeSession() { Stop(); }
 
     bool Start()
@@ -107,6 +112,11 @@ public:
         loop.exec();
         settle(settleMs);
         return xdo.state() == QProcess::NotRunning && xdo.exitStatus() == QProcess::NormalExit && xdo.exitCode() == 0;
+    }
+    // A picture of the whole screen, the input method's own windows included.
+    bool Shot(const QString &file)
+    {
+        return run(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), file}, 10000).has_value();
     }
     bool Type(const QString &keys) { return XdoTool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("90"), keys}); }
     bool Key(const QString &key) { return XdoTool({QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("60"), key}); }
@@ -278,8 +288,12 @@ private:
         m_fcitx->setProcessEnvironment(m_env);
         m_fcitx->setStandardOutputFile(QProcess::nullDevice());
         m_fcitx->setStandardErrorFile(log);
+        // Its own windows (the mode shown for a moment after each switch)
+        // only when pictures are taken.
+        const bool ui = qEnvironmentVariableIsSet("ORVIN_IME_SHOTS");
         m_fcitx->start(QStringLiteral("fcitx5"),
-                       {QStringLiteral("--disable=wayland,kimpanel,notificationitem,classicui,waylandim")});
+                       {ui ? QStringLiteral("--disable=wayland,kimpanel,notificationitem,waylandim")
+                           : QStringLiteral("--disable=wayland,kimpanel,notificationitem,classicui,waylandim")});
         if (!m_fcitx->waitForStarted(5000))
             return fail(QStringLiteral("fcitx5 did not start"));
         QElapsedTimer t;

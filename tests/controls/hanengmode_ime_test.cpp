@@ -151,6 +151,17 @@ TEST_F(HanEngMode, EachFieldTypesInItsOwnMode)
     EXPECT_EQ(typeInto(Name, QStringLiteral("rla")), u"김"_qs);
     // Switched off: the keys arrive as typed, whatever the engine's mode.
     EXPECT_EQ(typeInto(Off, QStringLiteral("kim")), u"kim"_qs);
+    // Reached from fields that do not use the input method at all (its
+    // input context is out of focus there, and fcitx5 focuses it again only
+    // after the field has the focus).
+    EXPECT_EQ(typeInto(Hangul, QStringLiteral("gksrmf")), u"한글"_qs);
+    go(Password);
+    EXPECT_EQ(typeInto(English, QStringLiteral("kim")), u"kim"_qs);
+    go(Number);
+    EXPECT_EQ(typeInto(Hangul, QStringLiteral("rla")), u"김"_qs);
+    EXPECT_EQ(typeInto(English, QStringLiteral("lee")), u"lee"_qs);
+    go(Letters);
+    EXPECT_EQ(typeInto(Name, QStringLiteral("gksrmf")), u"한글"_qs);
     std::printf("slowest focus change, mode read and set included: %.3f ms\n", double(slowestFocus) / 1e6);
 }
 

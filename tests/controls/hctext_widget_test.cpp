@@ -8,6 +8,7 @@
 #include <QClipboard>
 #include <QElapsedTimer>
 #include <QInputMethodEvent>
+#include <QTimer>
 
 namespace {
 
@@ -426,4 +427,33 @@ TEST_F(HCTextWidget, WithoutAnInputMethodFieldsTypeAsBeforeAndFocusMovesAtOnce)
     std::printf("slowest focus change in and out without an input method: %.3f ms\n", double(slowest) / 1e6);
     EXPECT_LT(slowest, 200'000'000) << "a focus change waited"; // generous: the machine may be busy
     EXPECT_TRUE(messages.seen.empty());
+}
+
+// A click into another field while a syllable is composing. ibus-hangul,
+// told to finish the syllable, first clears the shown syllable and sends the
+// finished one a moment later, to whichever field has the focus by then. The
+// press waits for that commit: a mere clearing must not let it through, or
+// the syllable lands in the clicked field.
+TEST_F(HCTextWidget, AClickWhileComposingWaitsForTheSyllableItself)
+{
+    hanengmode::InstallInputMethodGuard();
+    box->setText(u"한"_qs);
+    QInputMethodEvent composing(u"글"_qs, {});
+    QApplication::sendEvent(box, &composing);
+
+    // The engine's answers, sent where the focus is when they arrive.
+    const auto engine = [](const QString &commit) {
+        QInputMethodEvent answer;
+        answer.setCommitString(commit);
+        QApplication::sendEvent(QGuiApplication::focusObject(), &answer);
+    };
+    QTimer::singleShot(0, [&] { engine(QString()); });
+    QTimer::singleShot(30, [&] { engine(u"글"_qs); });
+    QTest::mouseClick(host.window.windowHandle(), Qt::LeftButton, {},
+                      host.after->mapTo(&host.window, host.after->rect().center()));
+    QTest::qWait(100);
+
+    EXPECT_EQ(Focused(), host.after);
+    EXPECT_EQ(ht->Text(), u"한글"_qs);
+    EXPECT_EQ(host.after->text(), QString());
 }

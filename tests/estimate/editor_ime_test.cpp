@@ -11,6 +11,7 @@
 #include "grid/spreadgrid.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QLineEdit>
 #include <QTest>
 
@@ -45,12 +46,15 @@ protected:
         ResetFloatMsgLookup();
     }
 
-    // With ORVIN_IME_SHOTS naming a folder, a picture of the window there.
+    // With ORVIN_IME_SHOTS naming a folder, a picture of the screen there
+    // (the input method's mode indicator included, where it shows one).
     void shot(const QString &name)
     {
         const QString folder = qEnvironmentVariable("ORVIN_IME_SHOTS");
-        if (!folder.isEmpty())
-            editor->grab().save(folder + u"/editor_ime_"_qs + name + u".png"_qs);
+        if (folder.isEmpty())
+            return;
+        imetest::ImeSession::settle(100);
+        EXPECT_TRUE(session->Shot(folder + u"/editor_ime_"_qs + name + u".png"_qs));
     }
 
     QStringList details(const char *column)
@@ -86,8 +90,12 @@ protected:
     bool clickAt(QWidget *w, QPoint at)
     {
         const QPoint p = w->mapToGlobal(at);
-        return session->XdoTool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(p.x()),
-                                 QString::number(p.y()), QStringLiteral("click"), QStringLiteral("1")});
+        // xdotool waits for a move that never comes when the pointer is
+        // already there (about 15 s), then clicks all the same.
+        QStringList move{QStringLiteral("mousemove"), QString::number(p.x()), QString::number(p.y())};
+        if (QCursor::pos() != p)
+            move.insert(1, QStringLiteral("--sync"));
+        return session->XdoTool(move << QStringLiteral("click") << QStringLiteral("1"));
     }
     bool click(QWidget *w) { return clickAt(w, w->rect().center()); }
     bool clickCell(int col, int row)
@@ -159,13 +167,15 @@ TEST_F(EditorIme, EachFieldKeepsItsOwnHangulOrEnglishMode)
     imetest::ImeSession::settle(150);
     ASSERT_FALSE(hangul());
     ASSERT_TRUE(session->Key(QStringLiteral("Hangul"))); // 한/영
+    shot(u"mode_0_switched_to_hangul"_qs);
     ASSERT_TRUE(hangul()) << "the program hears the 한/영 key";
     ASSERT_TRUE(session->Type(QStringLiteral("gksrmf")));
-    shot(u"mode_1_hangul"_qs);
+    shot(u"mode_1_hangul_typed"_qs);
     for (int i = 0; i < 3; ++i) // 수신자명, 팩스, 전화번호
         ASSERT_TRUE(session->Key(QStringLiteral("Tab")));
     ASSERT_TRUE(focused(4));
     ASSERT_TRUE(session->Key(QStringLiteral("Hangul")));
+    shot(u"mode_1_switched_to_english"_qs);
     ASSERT_FALSE(hangul());
     ASSERT_TRUE(session->Type(QStringLiteral("0212345678")));
     shot(u"mode_2_english"_qs);
@@ -226,11 +236,7 @@ TEST_F(EditorIme, EachFieldKeepsItsOwnHangulOrEnglishMode)
 // stays once where it was typed, and the engine's repeat of it never reaches
 // the clicked field or cell (수신자명 "다안녕", a filled cell's 요 overwritten
 // by 릿 and saved).
-// Disabled in the suite: the click into a filled item cell still loses the
-// race against the engine's late commit about every other run (the syllable
-// lands in the clicked cell). Run it by hand with
-// --gtest_also_run_disabled_tests until that is mended.
-TEST_F(EditorIme, DISABLED_AClickAwayLeavesTheComposingSyllableWhereItWasTyped)
+TEST_F(EditorIme, AClickAwayLeavesTheComposingSyllableWhereItWasTyped)
 {
     openNew();
     editor->txtData[2]->SetText(u"안녕"_qs);
