@@ -11,6 +11,7 @@ work=$2
 nodes_tests=${3:-}
 cluster() { bash "$src/scripts/cluster.sh" "$@" --dir "$work"; }
 fail() { echo "FAIL: $*" >&2; exit 1; }
+. "$(dirname "${BASH_SOURCE[0]}")/rejoin.sh"
 
 # A node left over from an aborted run is stopped by its pid file, then its
 # folder goes.
@@ -71,15 +72,7 @@ if sql 2 "SELECT 1" >/dev/null 2>&1; then fail "node 2 still answers after kill"
 write_sql 1 "INSERT INTO options (optname, optvalue) VALUES ('cluster.two', '둘')"
 write_sql 3 "UPDATE options SET optvalue='하나하나' WHERE optname='cluster.one'"
 
-log="$work/node2/mysqld.err"
-before=$(wc -l < "$log")
-t1=$SECONDS
-cluster restart 2 --base "$base"
-echo "node 2 rejoined in $((SECONDS - t1)) s"
-joined=$(tail -n +"$((before + 1))" "$log")
-grep -q "rsync IST completed on joiner" <<<"$joined" || fail "node 2 did not rejoin by IST"
-grep -q "IST received" <<<"$joined" || fail "node 2 received no IST"
-if grep -q "rsync SST completed on joiner" <<<"$joined"; then fail "node 2 rejoined by a full SST"; fi
+rejoin_by_ist 2 "$work/node2/mysqld.err"
 
 [ "$(synced_sql 2 "SELECT optvalue FROM options WHERE optname LIKE 'cluster.%' ORDER BY optname")" = \
   "$(printf '하나하나\n둘')" ] || fail "node 2 lacks the writes made while it was down"

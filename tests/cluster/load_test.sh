@@ -23,6 +23,7 @@ seconds=${ORVIN_LOAD_SECONDS:-30}
 cluster() { bash "$src/scripts/cluster.sh" "$@" --dir "$work/cluster"; }
 problems=()
 fail() { echo "FAIL: $*" >&2; problems+=("$*"); }
+. "$(dirname "${BASH_SOURCE[0]}")/rejoin.sh"
 verdict() {
   if [ ${#problems[@]} -gt 0 ]; then
     echo "$step: ${#problems[@]} check(s) failed" >&2
@@ -242,14 +243,7 @@ case $step in
         || fail "computer $i (node ${nodes[$i]}) saved nothing for ${gap:-?} ms"
     done
     check_tables 1 3
-    log="$work/cluster/node2/mysqld.err"
-    before=$(wc -l < "$log")
-    t1=$SECONDS
-    cluster restart 2 --base "$base"
-    echo "node 2 rejoined in $((SECONDS - t1)) s"
-    joined=$(tail -n +"$((before + 1))" "$log")
-    grep -q "rsync IST completed on joiner" <<<"$joined" || fail "node 2 did not rejoin by IST"
-    if grep -q "rsync SST completed on joiner" <<<"$joined"; then fail "node 2 rejoined by a full SST"; fi
+    rejoin_by_ist 2 "$work/cluster/node2/mysqld.err"
     check_tables 1 2 3
     ;;
 esac
