@@ -461,6 +461,33 @@ TEST_F(EditorTest, FailedSaveThenCorrectedSaveStoresEverythingOnce)
     EXPECT_EQ(editor->txtData[0]->Text(), today + u"0001"_qs);
 }
 
+// A save that keeps meeting another computer's (a cluster's certification
+// failure at every run, here a trigger answering the line's insert with the
+// deadlock error) ends after the store's last run in one message in words,
+// and the editor keeps what was typed.
+TEST_F(EditorTest, ASaveThatAlwaysConflictsEndsInOneMessage)
+{
+    Exec(*admin, u"DROP TRIGGER IF EXISTS orvin_test_conflict"_qs);
+    Exec(*admin, u"CREATE TRIGGER orvin_test_conflict BEFORE INSERT ON estimate_detail FOR EACH ROW"
+                 " SIGNAL SQLSTATE '40001' SET MYSQL_ERRNO = 1213,"
+                 " MESSAGE_TEXT = 'Deadlock found when trying to get lock; try restarting transaction'"_qs);
+    open(1);
+    fillRecipient(u"편집기 충돌"_qs);
+    addLine(u"충돌 품목"_qs, u"1"_qs, u"1000"_qs);
+    const bool saved = save();
+    std::vector<MsgRequest> seen; // besides the question whether to save
+    std::copy_if(messages.seen.begin(), messages.seen.end(), std::back_inserter(seen),
+                 [](const MsgRequest &r) { return r.kind != MsgKind::Question; });
+    admin->query(u"DROP TRIGGER IF EXISTS orvin_test_conflict"_qs, true);
+    EXPECT_FALSE(saved);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_TRUE(seen[0].text.contains(u"다른 컴퓨터의 저장과 겹쳐"_qs)) << seen[0].text.toStdString();
+    EXPECT_FALSE(seen[0].text.contains(u"Deadlock"_qs));
+    EXPECT_EQ(editor->UpdateMode(), 1);
+    EXPECT_EQ(editor->spList->GetText(2, 1), u"충돌 품목"_qs);
+    EXPECT_EQ(Value(*admin, u"SELECT COUNT(*) FROM estimate_master WHERE estim_r_printname = '편집기 충돌'"_qs), u"0"_qs);
+}
+
 // One typed character; beyond Latin-1 as its text alone (no key on a
 // keyboard layout has it).
 void typeChar(QWidget *w, QChar c)
