@@ -287,9 +287,7 @@ std::vector<cMySQL::Endpoint> cMySQL::endpoints() const
 
 QString cMySQL::ServingHost() const
 {
-    const std::vector<Endpoint> list = endpoints();
-    const Endpoint &e = list[size_t(m_serving) < list.size() ? size_t(m_serving) : 0];
-    return e.host + QLatin1Char(':') + QString::number(e.port);
+    return m_servingEndpoint.host + QLatin1Char(':') + QString::number(m_servingEndpoint.port);
 }
 
 bool cMySQL::connect()
@@ -314,6 +312,7 @@ bool cMySQL::connect()
             if (k != m_serving)
                 ++m_hostMoves;
             m_serving = k;
+            m_servingEndpoint = list[size_t(k)];
             return true;
         }
         if (i == 0) {
@@ -597,8 +596,7 @@ StatementStop cMySQL::runBounded(const std::function<void()> &work, bool &refuse
     // the blocked call.
     // The statement runs on the server of this session: the KILL goes
     // there (connection ids are per server).
-    const std::vector<Endpoint> list = endpoints();
-    const Endpoint &serving = list[size_t(m_serving) < list.size() ? size_t(m_serving) : 0];
+    const Endpoint &serving = m_servingEndpoint;
     KillRequest kill;
     kill.host = cp(serving.host);
     kill.user = cp(user);
@@ -733,7 +731,7 @@ bool cMySQL::failedAttempt(const QString &sql, bool Silent, StatementStop stop, 
         setError(n, errText);
     }
     const bool lost = n == CR_SERVER_LOST || n == CR_SERVER_GONE_ERROR;
-    const bool nodeNotReady = n == kNodeNotReady && endpoints().size() > 1;
+    const bool nodeNotReady = n == kNodeNotReady && !failoverHosts.isEmpty();
     if (nodeNotReady && !reconnected)
         m_skipServing = true;
     if ((lost || nodeNotReady) && !reconnected) {

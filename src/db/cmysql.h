@@ -200,6 +200,8 @@ private:
     // one the abandoned session was on.
     int m_serving = 0;
     int m_abandonedServing = 0;
+    // endpoints()[m_serving] as the newest session found it.
+    Endpoint m_servingEndpoint;
     unsigned long m_hostMoves = 0;
     // The next session skips the server of the last one (it refused as a
     // node not ready).

@@ -25,6 +25,60 @@ double seconds(const QElapsedTimer &t)
     return double(t.elapsed()) / 1000.0;
 }
 
+// The statements of the service calls, each timed and logged the same way
+// whether its caller wants a count or a Result; Silent as in cMySQL::query.
+
+// A statement's affected rows, -1 on failure (or without a connection).
+long execute(const QString &sql, bool silent)
+{
+    cMySQL *c = MainConnection();
+    if (!c)
+        return -1;
+    QElapsedTimer t;
+    t.start();
+    c->query(sql, silent);
+    const long count = c->affected_rows();
+    WriteSQLLog(sql, QString::number(count), seconds(t));
+    return count;
+}
+
+// A SELECT into rs (closed first); false when it failed. *count: the rows,
+// -1 on failure.
+bool select(RecordSet &rs, const QString &sql, bool silent, long *count)
+{
+    rs.Close();
+    *count = -1;
+    cMySQL *c = MainConnection();
+    if (!c)
+        return false;
+    QElapsedTimer t;
+    t.start();
+    std::optional<RecordSet> result = c->query(sql, silent);
+    const double elapsed = seconds(t);
+    *count = c->affected_rows();
+    WriteSQLFullLog(sql, QString::number(*count), elapsed, false);
+    c->free_result();
+    if (!result)
+        return false;
+    rs = std::move(*result);
+    return true;
+}
+
+// A SELECT whose rows go to onRow as they arrive; the rows, -1 on failure.
+long eachRow(const QString &sql, bool silent, const std::function<void(const RecordSet &)> &onRow)
+{
+    cMySQL *c = MainConnection();
+    if (!c)
+        return -1;
+    QElapsedTimer t;
+    t.start();
+    const std::optional<long> rows = c->queryEach(sql, silent, onRow);
+    const double elapsed = seconds(t);
+    const long count = rows ? *rows : -1;
+    WriteSQLFullLog(sql, QString::number(count), elapsed, false);
+    return count;
+}
+
 long toLong(const QString &text)
 {
     // Reads the leading number of the text; an empty or non-numeric text is 0.
@@ -71,50 +125,19 @@ bool DBInit(const QString &host, const QString &user, const QString &password, c
 
 long GetRecordset(RecordSet &rs, const QString &sql)
 {
-    rs.Close();
-    cMySQL *c = MainConnection();
-    if (!c)
-        return -1;
-    QElapsedTimer t;
-    t.start();
-    std::optional<RecordSet> result = c->query(sql, false);
-    const double elapsed = seconds(t);
-    const long count = c->affected_rows();
-    WriteSQLFullLog(sql, QString::number(count), elapsed, false);
-    c->free_result();
-    if (result)
-        rs = std::move(*result);
+    long count = -1;
+    select(rs, sql, false, &count);
     return count;
 }
 
 long ForEachRecord(const QString &sql, const std::function<void(const RecordSet &)> &onRow)
 {
-    cMySQL *c = MainConnection();
-    if (!c)
-        return -1;
-    QElapsedTimer t;
-    t.start();
-    const std::optional<long> rows = c->queryEach(sql, false, onRow);
-    const double elapsed = seconds(t);
-    const long count = rows ? *rows : -1;
-    WriteSQLFullLog(sql, QString::number(count), elapsed, false);
-    return count;
+    return eachRow(sql, false, onRow);
 }
 
 long SQLExecute(const QString &sql, bool Silent)
 {
-    cMySQL *c = MainConnection();
-    if (!c)
-        return 0;
-    QElapsedTimer t;
-    t.start();
-    std::optional<RecordSet> result = c->query(sql, Silent);
-    const long count = c->affected_rows();
-    const double elapsed = seconds(t);
-    if (result)
-        result->Close();
-    WriteSQLLog(sql, QString::number(count), elapsed);
-    return count < 0 ? 0 : count;
+    return qMax(execute(sql, Silent), 0L);
 }
 
 Result LastStatementResult()
@@ -137,49 +160,20 @@ Result LastStatementResult()
 
 Result ExecuteStatement(const QString &sql)
 {
-    cMySQL *c = MainConnection();
-    if (!c)
-        return LastStatementResult();
-    QElapsedTimer t;
-    t.start();
-    std::optional<RecordSet> result = c->query(sql, true);
-    const long count = c->affected_rows();
-    WriteSQLLog(sql, QString::number(count), seconds(t));
-    if (count < 0)
-        return LastStatementResult();
-    return Result::Success(count);
+    const long count = execute(sql, true);
+    return count < 0 ? LastStatementResult() : Result::Success(count);
 }
 
 Result SelectRecords(const QString &sql, RecordSet &rs)
 {
-    rs.Close();
-    cMySQL *c = MainConnection();
-    if (!c)
-        return LastStatementResult();
-    QElapsedTimer t;
-    t.start();
-    std::optional<RecordSet> result = c->query(sql, true);
-    const long count = c->affected_rows();
-    WriteSQLFullLog(sql, QString::number(count), seconds(t), false);
-    c->free_result();
-    if (!result)
-        return LastStatementResult();
-    rs = std::move(*result);
-    return Result::Success(rs.RecordCount());
+    long count = -1;
+    return select(rs, sql, true, &count) ? Result::Success(rs.RecordCount()) : LastStatementResult();
 }
 
 Result EachRecord(const QString &sql, const std::function<void(const RecordSet &)> &onRow)
 {
-    cMySQL *c = MainConnection();
-    if (!c)
-        return LastStatementResult();
-    QElapsedTimer t;
-    t.start();
-    const std::optional<long> rows = c->queryEach(sql, true, onRow);
-    WriteSQLFullLog(sql, QString::number(rows ? *rows : -1), seconds(t), false);
-    if (!rows)
-        return LastStatementResult();
-    return Result::Success(*rows);
+    const long rows = eachRow(sql, true, onRow);
+    return rows < 0 ? LastStatementResult() : Result::Success(rows);
 }
 
 QString GetSQLValue(const QString &sql)
@@ -217,19 +211,7 @@ namespace {
 
 long countOf(const QString &sql)
 {
-    cMySQL *c = MainConnection();
-    if (!c)
-        return 0;
-    QElapsedTimer t;
-    t.start();
-    std::optional<RecordSet> result = c->query(sql, false);
-    const double elapsed = seconds(t);
-    const QString first = result && !result->Eof() ? result->Fields(0).Value : QString();
-    WriteSQLFullLog(sql, first, elapsed, false);
-    if (result)
-        result->Close();
-    c->free_result();
-    return toLong(first);
+    return toLong(GetSQLValue(sql));
 }
 
 } // namespace

@@ -46,4 +46,35 @@ inline bool Connect(const QString &userId)
     return DBInit(a.host, a.user, a.password, a.database, -1, a.port) && UseCommittedReads();
 }
 
+// Connects the service layer, with kimsy signed in, to a server on loopback
+// at port (a relay, say) instead, with the further hosts of a cluster.
+inline bool ConnectTo(unsigned port, const QStringList &further = {})
+{
+    const DbAccount a = SiteDbAccount(QStringLiteral("InhouseDB"));
+    g_sUserID = QStringLiteral("kimsy");
+    return DBInit(QStringLiteral("127.0.0.1"), a.user, a.password, a.database, -1, port, further);
+}
+
+// A line; count and price as typed (decimal texts).
+inline EstimateLine Line(const char *name, const char *count, const char *price)
+{
+    EstimateLine l;
+    l.name = QString::fromUtf8(name);
+    l.count = *Amount::Parse(QString::fromLatin1(count));
+    l.price = *Amount::Parse(QString::fromLatin1(price));
+    return l;
+}
+
+// A new estimate to the recipient name from the sample supplier.
+inline Estimate Draft(const QString &name, std::vector<EstimateLine> lines)
+{
+    Estimate e;
+    e.date = QStringLiteral("2024-05-15");
+    e.effectDate = QStringLiteral("30일");
+    e.rPrintName = name;
+    e.sName = QStringLiteral("오르빈소프트(주)");
+    e.lines = std::move(lines);
+    return e;
+}
+
 } // namespace estimatetest

@@ -24,11 +24,7 @@ namespace {
 
 EstimateLine line(const char *name, const char *price)
 {
-    EstimateLine l;
-    l.name = QString::fromUtf8(name);
-    l.count = *Amount::Parse(u"2"_qs);
-    l.price = *Amount::Parse(QString::fromLatin1(price));
-    return l;
+    return Line(name, "2", price);
 }
 
 class SaveOutcomeTest : public testing::Test
@@ -46,21 +42,10 @@ protected:
         SetSaveProbe(nullptr);
         DBClose();
     }
-    void connectThrough(testenv::DbProxy &proxy)
-    {
-        const DbAccount a = SiteDbAccount(QStringLiteral("InhouseDB"));
-        g_sUserID = u"kimsy"_qs;
-        ASSERT_TRUE(DBInit(u"127.0.0.1"_qs, a.user, a.password, a.database, -1, proxy.Port()));
-    }
+    void connectThrough(testenv::DbProxy &proxy) { ASSERT_TRUE(ConnectTo(proxy.Port())); }
     Estimate draft(const QString &name)
     {
-        Estimate e;
-        e.date = u"2024-05-15"_qs;
-        e.effectDate = u"30일"_qs;
-        e.rPrintName = name;
-        e.sName = u"오르빈소프트(주)"_qs;
-        e.lines = {line("L1", "1000"), line("L2", "2000"), line("L3", "3000")};
-        return e;
+        return Draft(name, {line("L1", "1000"), line("L2", "2000"), line("L3", "3000")});
     }
     QString q(const QString &sql) { return Value(*admin, sql); }
     long count(const QString &name)
@@ -255,10 +240,7 @@ TEST_F(SaveOutcomeTest, CancelAsksTheServerTheSessionMovedTo)
 {
     testenv::DbProxy first(testenv::DbPort());
     first.Refuse(true);
-    const DbAccount a = SiteDbAccount(QStringLiteral("InhouseDB"));
-    g_sUserID = u"kimsy"_qs;
-    ASSERT_TRUE(DBInit(u"127.0.0.1"_qs, a.user, a.password, a.database, -1, first.Port(),
-                       {u"127.0.0.1:%1"_qs.arg(testenv::DbPort())}));
+    ASSERT_TRUE(ConnectTo(first.Port(), {u"127.0.0.1:%1"_qs.arg(testenv::DbPort())}));
     ASSERT_EQ(MainConnection()->ServingHost(), u"127.0.0.1:%1"_qs.arg(testenv::DbPort()));
     Estimate e = draft(u"결과시험 취소노드"_qs);
     ASSERT_TRUE(SaveEstimate(e, u"kimsy"_qs).ok());

@@ -22,14 +22,6 @@ Amount A(const char *text)
     return *Amount::Parse(QString::fromLatin1(text));
 }
 
-EstimateLine line(const char *name, const char *count, const char *price)
-{
-    EstimateLine l;
-    l.name = QString::fromUtf8(name);
-    l.count = A(count);
-    l.price = A(price);
-    return l;
-}
 
 class SaveTest : public testing::Test
 {
@@ -53,19 +45,12 @@ protected:
     void connectThrough(testenv::DbProxy &proxy)
     {
         DBClose();
-        const DbAccount a = SiteDbAccount(QStringLiteral("InhouseDB"));
-        ASSERT_TRUE(DBInit(u"127.0.0.1"_qs, a.user, a.password, a.database, -1, proxy.Port()));
+        ASSERT_TRUE(ConnectTo(proxy.Port()));
     }
 
     Estimate draft(const QString &name)
     {
-        Estimate e;
-        e.date = u"2024-05-15"_qs;
-        e.effectDate = u"30일"_qs;
-        e.rPrintName = name;
-        e.sName = u"오르빈소프트(주)"_qs;
-        e.lines = {line("모니터", "3", "1000"), line("키보드", "1.5", "0.33")};
-        return e;
+        return Draft(name, {Line("모니터", "3", "1000"), Line("키보드", "1.5", "0.33")});
     }
 
     // Everything stored of the estimates of one recipient, as one text.
@@ -119,7 +104,7 @@ TEST_F(SaveTest, InsertThenUpdateInsertAndDeleteLines)
     e.lines[0].price = A("2000");
     e.deletedLines.push_back(e.lines[1].code);
     e.lines.erase(e.lines.begin() + 1);
-    e.lines.push_back(line("설치비", "1", "50000"));
+    e.lines.push_back(Line("설치비", "1", "50000"));
     ASSERT_TRUE(SaveEstimate(e, u"kimsy"_qs).ok());
     EXPECT_TRUE(e.deletedLines.empty());
     EXPECT_EQ(Value(*admin, u"SELECT GROUP_CONCAT(CONCAT(estid_name, '=', estid_total) ORDER BY estid_code)"
@@ -135,7 +120,7 @@ TEST_F(SaveTest, InsertThenUpdateInsertAndDeleteLines)
 TEST_F(SaveTest, RefusedLineLeavesNothingAndKeepsTheValue)
 {
     Estimate e = draft(u"저장시험 거절"_qs);
-    e.lines.push_back(line("", "1", "1"));
+    e.lines.push_back(Line("", "1", "1"));
     e.lines.back().name = QString(300, QChar(u'가')); // longer than the column
     const Estimate before = e;
     const StoreResult r = SaveEstimate(e, u"kimsy"_qs);
@@ -182,7 +167,7 @@ TEST_F(SaveTest, NewEstimateConnectionKilledBeforeEachStatement)
 TEST_F(SaveTest, ExistingEstimateConnectionKilledBeforeEachStatement)
 {
     Estimate e = draft(u"저장시험 수정"_qs);
-    e.lines.push_back(line("지울것", "1", "10"));
+    e.lines.push_back(Line("지울것", "1", "10"));
     ASSERT_TRUE(SaveEstimate(e, u"kimsy"_qs).ok());
     const QString before = stored(u"저장시험 수정"_qs);
     for (int step : {0, 1, 2, 3, 4, -1}) {
@@ -191,7 +176,7 @@ TEST_F(SaveTest, ExistingEstimateConnectionKilledBeforeEachStatement)
         edit.rName = u"바뀐 이름"_qs;
         edit.deletedLines.push_back(edit.lines[2].code);
         edit.lines.erase(edit.lines.begin() + 2);
-        edit.lines.push_back(line("새 품목", "2", "500"));
+        edit.lines.push_back(Line("새 품목", "2", "500"));
         const Estimate copy = edit;
         killAt(step);
         const StoreResult r = SaveEstimate(edit, u"kimsy"_qs);
@@ -289,7 +274,7 @@ TEST_F(SaveTest, DeadlockRunsTheSaveAgainAsAWhole)
     const long retriedBefore = RetriedTransactions();
     Estimate edit = e;
     edit.rName = u"교착 중"_qs;
-    edit.lines.push_back(line("설치비", "1", "50000"));
+    edit.lines.push_back(Line("설치비", "1", "50000"));
     const StoreResult r = SaveEstimate(edit, u"kimsy"_qs);
     SetSaveProbe(nullptr);
     if (closer.joinable())
@@ -355,7 +340,7 @@ TEST_P(ConflictRetryTest, RunsAgainWholeThenGivesUpWithOneMessage)
         ASSERT_TRUE(SaveEstimate(e, u"kimsy"_qs).ok());
     }
     if (c.action != ConflictCase::NewEstimate)
-        e.lines.push_back(line("키보드", "1.5", "0.33"));
+        e.lines.push_back(Line("키보드", "1.5", "0.33"));
     if (c.action == ConflictCase::Copy)
         ASSERT_TRUE(SaveEstimate(e, u"kimsy"_qs).ok());
     const QString before = stored(u"저장시험 충돌"_qs);
@@ -413,7 +398,7 @@ TEST_F(ConflictRetryTest, ARunAfterAConflictThatFindsAnotherComputersSaveAsks)
     });
     const long retriedBefore = RetriedTransactions();
     Estimate edit = e;
-    edit.lines.push_back(line("키보드", "2", "10"));
+    edit.lines.push_back(Line("키보드", "2", "10"));
     edit.lines[0].name = u"키보드"_qs;
     const StoreResult r = SaveEstimate(edit, u"kimsy"_qs);
     SetSaveProbe(nullptr);
@@ -442,13 +427,12 @@ INSTANTIATE_TEST_SUITE_P(
 // NewEstimateConnectionKilledBeforeEachStatement.)
 TEST_F(SaveTest, ASaveWhoseNodeIsLostBeforeCommitRunsAgainOnTheNextOne)
 {
-    const DbAccount a = SiteDbAccount(QStringLiteral("InhouseDB"));
     const QString next = u"127.0.0.1:%1"_qs.arg(testenv::DbPort());
     for (int step : {0, 1, 2}) {
         SCOPED_TRACE(step);
         testenv::DbProxy node(testenv::DbPort());
         DBClose();
-        ASSERT_TRUE(DBInit(u"127.0.0.1"_qs, a.user, a.password, a.database, -1, node.Port(), {next}));
+        ASSERT_TRUE(ConnectTo(node.Port(), {next}));
         int writes = 0;
         SetSaveProbe([&](const QString &sql) {
             if (sql.trimmed().startsWith(u"SELECT"_qs) || writes++ != step)

@@ -21,24 +21,10 @@ using namespace estimatetest;
 
 namespace {
 
-EstimateLine line(const char *name, const char *count, const char *price)
-{
-    EstimateLine l;
-    l.name = QString::fromUtf8(name);
-    l.count = *Amount::Parse(QString::fromLatin1(count));
-    l.price = *Amount::Parse(QString::fromLatin1(price));
-    return l;
-}
-
 Estimate draft(const QString &name)
 {
-    Estimate e;
-    e.date = u"2024-05-15"_qs;
-    e.effectDate = u"30일"_qs;
-    e.rPrintName = name;
+    Estimate e = Draft(name, {Line("모니터", "3", "1000"), Line("키보드", "2", "500")});
     e.rName = u"첫 담당"_qs;
-    e.sName = u"오르빈소프트(주)"_qs;
-    e.lines = {line("모니터", "3", "1000"), line("키보드", "2", "500")};
     return e;
 }
 
