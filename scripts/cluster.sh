@@ -62,7 +62,21 @@ user_opt=()
 run_as=$(id -un)
 if [ "$(id -u)" = 0 ]; then user_opt=(--user=mysql); run_as=mysql; fi
 
-node_dir() { echo "$dir/node$1"; }
+# The nodes run as mysql, which must be able to enter their folders. A folder
+# asked for below one that account cannot enter (a private temporary folder,
+# say) keeps only links: the nodes live in a folder of their own in /var/tmp,
+# named after the folder asked for, and the servers are given its real paths.
+nodes_home=$dir
+if [ "$run_as" = mysql ] && ! runuser -u mysql -- test -x "$dir"; then
+  nodes_home=/var/tmp/orvin-cluster-$(printf '%s' "$dir" | md5sum | cut -c1-16)
+  mkdir -p "$nodes_home"
+  chmod 755 "$nodes_home"
+  for n in 1 2 3; do
+    mkdir -p "$nodes_home/node$n"
+    [ -L "$dir/node$n" ] || { rm -rf "$dir/node$n"; ln -s "$nodes_home/node$n" "$dir/node$n"; }
+  done
+fi
+node_dir() { echo "$nodes_home/node$1"; }
 sock() { echo "$(node_dir "$1")/mysqld.sock"; }
 pidf() { echo "$(node_dir "$1")/mysqld.pid"; }
 errlog() { echo "$(node_dir "$1")/mysqld.err"; }
@@ -243,10 +257,6 @@ case "$cmd" in
   start)
     # A node left running by an earlier run would hold its ports and its data.
     for n in 3 2 1; do stop_node "$n"; done
-    if [ "$run_as" = mysql ] && ! runuser -u mysql -- test -x "$dir"; then
-      echo "$dir must be reachable by the mysql account (every folder above it needs o+x)" >&2
-      exit 1
-    fi
     fresh=0
     if [ ! -d "$(node_dir 1)/data/mysql" ]; then
       rm -rf "$(node_dir 1)" "$(node_dir 2)" "$(node_dir 3)"
