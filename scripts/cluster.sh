@@ -6,6 +6,7 @@
 #   scripts/cluster.sh start   [--dir D] [--base P]  start all three nodes (the first start loads
 #                                                    schema and accounts) and wait until each is Synced
 #   scripts/cluster.sh stop    [--dir D]             stop every node
+#   scripts/cluster.sh remove  [--dir D]             stop every node and delete the nodes' folders
 #   scripts/cluster.sh kill N  [--dir D]             SIGKILL node N (1-3)
 #   scripts/cluster.sh restart N [--dir D] [--base P] recover node N's position and start it again,
 #                                                    so that it rejoins by IST; wait until Synced
@@ -16,7 +17,8 @@
 #
 # Defaults: --dir .local/cluster under the checkout, --base 24306. Node N
 # (1-3) takes client port P+N-1, group port P+10+N-1, IST port P+20+N-1 and
-# SST port P+30+N-1. Started as root, the nodes run as the mysql account:
+# SST port P+30+N-1. Started as root, the nodes run as the mysql account
+# (in /var/tmp, linked from D, when that account cannot enter D):
 # the rsync state transfer refuses to run as root. The state transfer runs
 # without TLS, which is only acceptable because every port is on 127.0.0.1.
 set -euo pipefail
@@ -288,6 +290,11 @@ case "$cmd" in
     # The last node to stop is the one a later start begins with.
     for n in 3 2 1; do stop_node "$n"; done
     ;;
+  remove)
+    for n in 3 2 1; do stop_node "$n"; done
+    rm -rf "$(node_dir 1)" "$(node_dir 2)" "$(node_dir 3)"
+    if [ "$nodes_home" != "$dir" ]; then rm -rf "$nodes_home" "$dir/node1" "$dir/node2" "$dir/node3"; fi
+    ;;
   kill)
     check_node_arg
     pid=$(node_pid "$node_arg") || { echo "node $node_arg is not running" >&2; exit 1; }
@@ -323,5 +330,5 @@ case "$cmd" in
     done
     ;;
   *)
-    sed -n '2,22p' "$0"; exit 2 ;;
+    sed -n '2,23p' "$0"; exit 2 ;;
 esac

@@ -92,4 +92,5 @@ done
 cluster stop
 [ "$(cluster status | grep -c ': stopped$' || true)" = 3 ] || fail "a node still runs after stop"
 trap - EXIT
+cluster remove
 echo "cluster failover: passed in $((SECONDS - t0)) s"

@@ -56,7 +56,7 @@ case $step in
     echo "cluster started in $((SECONDS - t0)) s on base $base"
     exit 0 ;;
   down)
-    cluster stop
+    cluster remove
     exit 0 ;;
   save|copy|nodeloss) ;;
   *) sed -n '2,16p' "$0" >&2; exit 2 ;;
